@@ -219,6 +219,12 @@ void VfwBackend::SaveStill(const QString& fileName, int quality, bool onClipboar
     WritePicture(ViewOf(streamPic().convertToFormat(QImage::Format_BGR888)), fileName, quality);
 }
 
+QImage VfwBackend::currentFrame() const {
+    QImage frame;
+    capEditCopy(Vars.CaptureWindow, frame);
+    return frame;
+}
+
 void VfwBackend::SetFilename(const QString& fileName) { capFileSetCaptureFile(Vars.CaptureWindow, fileName); }
 
 QString VfwBackend::GetFilename() const { return capFileGetCaptureFile(Vars.CaptureWindow); }

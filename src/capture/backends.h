@@ -37,6 +37,7 @@ public:
     void Record(const MovieSettings& movie) override;
     void StopCapture() override;
     void SaveStill(const QString& fileName, int quality, bool onClipboard) override;
+    QImage currentFrame() const override;
     void SetFilename(const QString& fileName) override;
     QString GetFilename() const override;
     void OpenMultipleImage() override;

@@ -108,6 +108,8 @@ void ControlBackend::SaveStill(const QString& fileName, int quality, bool onClip
     WritePicture(ViewOf(streamPic().convertToFormat(QImage::Format_BGR888)), fileName, quality);
 }
 
+QImage ControlBackend::currentFrame() const { return control().CurrentPicture(); }
+
 void ControlBackend::SetFilename(const QString& fileName) { control().setCaptureFile(fileName); }
 
 void ControlBackend::stopMovie() {

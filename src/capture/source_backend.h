@@ -55,6 +55,8 @@ public:
     virtual void StopCapture();
     // A source without a picture gives the test card to the still slot.
     virtual void SaveStill(const QString& fileName, int quality, bool onClipboard);
+    // The newest picture of the source as it is, for the detectors; null when there is none.
+    virtual QImage currentFrame() const { return {}; }
     virtual void SetFilename(const QString& /*fileName*/) {}
     virtual QString GetFilename() const { return QStringLiteral("Error"); }
     virtual void OpenMultipleImage();
@@ -127,6 +129,7 @@ public:
     void failed() override;
     void Disconnect() override;
     void SaveStill(const QString& fileName, int quality, bool onClipboard) override;
+    QImage currentFrame() const override;
     void SetFilename(const QString& fileName) override;
     bool throughControl() const override { return true; }
     bool stopsOnRequest() const override { return true; }

@@ -270,6 +270,7 @@ void VideoScreen::VideoCompressionDialog(bool audio) { backend_->VideoCompressio
 void VideoScreen::ResizeWDM() { backend_->ResizeWDM(); }
 void VideoScreen::SizeVideoWindow() { backend_->SizeVideoWindow(); }
 QString VideoScreen::GetFilename() const { return backend_->GetFilename(); }
+QImage VideoScreen::CurrentFrame() const { return backend_->currentFrame(); }
 void VideoScreen::OpenMultipleImage() { backend_->OpenMultipleImage(); }
 void VideoScreen::CloseMultipleCapture() { backend_->CloseMultipleCapture(); }
 bool VideoScreen::Capturing() const { return wdmX_->Capturing() || backend_->capturing(); }

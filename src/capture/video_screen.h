@@ -132,6 +132,9 @@ public:
     void Record(const MovieSettings& movie);
     void StopCapture();
     void SaveStill(const QString& fileName, int quality, bool onClipboard);
+    // The newest picture of the connected source, straight from its frame slot (no still is taken);
+    // null when nothing delivers pictures.
+    QImage CurrentFrame() const;
     void SetFilename(const QString& fileName);
     QString GetFilename() const;
     void OpenMultipleImage();

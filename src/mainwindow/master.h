@@ -23,6 +23,7 @@ class QSlider;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPushButton;
 class QSpinBox;
 class QToolBar;
 
@@ -107,6 +108,8 @@ public:
     void RecordNow();
     void AllControls(bool enable);
     void armMotion();
+    // Clears the motion detector's reference and starts its timer.
+    void armMotionDetector();
     // The sound level trigger's window (a second press raises it) and the serial switch's window,
     // open while the "rs232" button is down.
     void showAudioDetector();
@@ -139,6 +142,28 @@ public:
     Image* imageEditor() const { return imageEditor_; }
     // The multiple-image output type (0 movie file .. 5 clipboard).
     int multipleImageMode() const;
+
+    // The multiple-image series: its band's controls, the trigger toolbar (`TriggerType`: "manual",
+    // "timer", "motion", "joystick"), the `MultipleImageToolbar`, `Shooter` and the window that shows
+    // each image (`MultiImage`, null until the first image).
+    QComboBox* multipleImageModeList() const { return multipleImageModeList_; }
+    QComboBox* multipleImageFrameRate() const { return multipleImageFrameRate_; }
+    QSpinBox* multipleImageHoursControl() const { return multipleImageHours_; }
+    QSpinBox* multipleImageMinutesControl() const { return multipleImageMinutes_; }
+    QSpinBox* multipleImageSecondsControl() const { return multipleImageSeconds_; }
+    QToolBar* triggerType() const { return TriggerType; }
+    QToolBar* multipleImageToolbar() const { return MultipleImageToolbar; }
+    QPushButton* shooter() const { return Shooter; }
+    QLabel* motionLabel() const { return MotionLabel; }
+    Image* multiImage() const;
+    // The chosen trigger's key.
+    QString chosenTrigger() const;
+    void triggerTypeClicked(const QString& key);
+    void multipleImageModeClicked(int type);
+    void multipleImageToolbarClicked(const QString& key);
+    // One image of the running series, from the Shooter, the timer, the motion detector or the joystick.
+    void MultipleImageStep();
+    void multipleImageTimerTick();
 
     // Free bytes of the file system holding a path; tests inject their own.
     std::function<double(const QString&)> freeSpace;
@@ -225,6 +250,8 @@ public:
 signals:
     // A finished capture file wants to be shown in the movie viewer.
     void movieViewerWanted(const QString& fileName);
+    // An image file of a series with the "ftp" button down, to be sent under its own name.
+    void uploadWanted(const QString& localFile, const QString& remoteName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -245,7 +272,18 @@ private:
     void layOutStatusPanel();
     void buildWebShareBar();
     void buildSeriesBands();
+    QWidget* buildSeriesPanel(QToolBar* band);
+    void buildTriggerType(QToolBar* band);
+    void buildMultipleImageToolbar(QToolBar* band);
     void fillSeriesLists();
+    void multipleIntervalChanged(QSpinBox* control);
+    // The band's controls that follow the output type (enabled or not, the "filename" picture).
+    void applyOutputTypeControls(int type);
+    void setMultipleFileName();
+    // StartStopCapture's part for the multiple-image mode.
+    void startStopSeries(bool start);
+    // A series that cannot write its files ends, saying why.
+    void seriesFailed(const QString& why);
     void loadWebShareSettings();
     void storeWebShareSettings();
     // A port of -1 keeps the server's port.
@@ -325,6 +363,16 @@ private:
     QLabel* webShareStatus_ = nullptr;
     QComboBox* multipleImageModeList_ = nullptr;
     QComboBox* multipleImageFrameRate_ = nullptr;
+    QSpinBox* multipleImageHours_ = nullptr;
+    QSpinBox* multipleImageMinutes_ = nullptr;
+    QSpinBox* multipleImageSeconds_ = nullptr;
+    std::array<QLabel*, 3> multipleImageDisplays_{};
+    std::array<QLabel*, 3> multipleImageUnits_{};
+    QPushButton* Shooter = nullptr;
+    QLabel* MotionLabel = nullptr;
+    QToolBar* TriggerType = nullptr;
+    QToolBar* MultipleImageToolbar = nullptr;
+    QPointer<Image> MultiImage;
     QComboBox* aviBuildFps_ = nullptr;
     QToolBar* TunerBar = nullptr;
     QScrollBar* TunerSlider = nullptr;

@@ -51,6 +51,8 @@ void Master::buildBands() {
     buildSeriesBands();
     buildWebShareBar();
     buildImageSettings();
+    fillSeriesLists();
+    triggerTypeClicked(QStringLiteral("manual"));
     buildTunerBar();
     for (const char* key : ModeBandKeys) band(QString::fromLatin1(key))->hide();
 }

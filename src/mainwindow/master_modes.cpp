@@ -89,6 +89,8 @@ void Master::StartStopCapture(bool start) {
         videoScreen_->SaveStill(QString(), 0, true);
         setRecordImage(QStringLiteral("pause"));
         captureIntoEditor();
+    } else if (Vars.CaptureMode == QLatin1String("multiple")) {
+        startStopSeries(start);
     }
 }
 
@@ -146,10 +148,14 @@ void Master::armMotion() {
             Translate(QStringLiteral("Overlay Mode detected. Some devices can only detect movement under Preview Mode.")),
             PromptIcon::Exclamation, PromptButtons::Ok, QStringLiteral("Warning"));
     }
-    Vars.MotionAverage = 0.0;
-    Vars.MotionPrevious = QVariant();
     setRecordImage(QStringLiteral("stop"));
     FindKeyed<QAction>(operationBar_, QStringLiteral("motion"))->setEnabled(false);
+    armMotionDetector();
+}
+
+void Master::armMotionDetector() {
+    Vars.MotionAverage = 0.0;
+    Vars.MotionPrevious = QVariant();
     motionTimer_.start();
 }
 
@@ -157,9 +163,10 @@ void Master::AllControls(bool enable) {
     deviceToolbar_->setEnabled(enable);
     previewRate_->setEnabled(enable);
     band(QStringLiteral("movie"))->setEnabled(enable);
-    for (QWidget* control : std::initializer_list<QWidget*>{movieFrameRate_, movieDisableLimit_, movieHours_, movieMinutes_,
-                                                            movieSeconds_, movieToolbar_, audioChannels_, audioBits_,
-                                                            audioRate_, mainToolbar_}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             movieFrameRate_, movieDisableLimit_, movieHours_, movieMinutes_, movieSeconds_, movieToolbar_, audioChannels_,
+             audioBits_, audioRate_, multipleImageModeList_, TriggerType, multipleImageHours_, multipleImageMinutes_,
+             multipleImageSeconds_, mainToolbar_}) {
         control->setEnabled(enable);
     }
 }

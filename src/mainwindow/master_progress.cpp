@@ -58,7 +58,7 @@ void Master::ShowCaptureProgress(int id) {
     if (!out.ended) return;
     Vars.CaptureEnded = false;
     QString infoFailed;
-    if (ButtonDown(movieToolbar_, QStringLiteral("writeinfo")) || ButtonDown(multiple, QStringLiteral("writeinfo"))) {
+    if (ButtonDown(movieToolbar_, QStringLiteral("writeinfo")) || ButtonDown(MultipleImageToolbar, QStringLiteral("writeinfo"))) {
         statusString_->setText(QStringLiteral("Writing Info"));
         // A file that cannot take the list keeps its movie as it was; the status text says why.
         infoFailed = WriteAviInfo(Vars.CaptureFileName, Vars.AVIInfo[0], Vars.AVIInfo[1], Vars.AVIInfo[2], Vars.AVIInfo[3],

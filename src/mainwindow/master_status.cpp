@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -84,6 +85,11 @@ void Master::masterTimerTick() {
                 SetCaptureMode(QString::fromLatin1(mode));
                 break;
             }
+        }
+        // CTRL+F12 is the Shooter of a running series.
+        if (pressed.contains(Qt::Key_F12) && Vars.CaptureMode == QLatin1String("multiple") && Shooter->isVisibleTo(this) &&
+            Shooter->isEnabled()) {
+            MultipleImageStep();
         }
     }
     webShareUrl_->setText(webShareAddress());

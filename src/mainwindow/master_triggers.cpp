@@ -10,6 +10,7 @@
 #include "ui/keyed.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 
@@ -46,6 +47,8 @@ void Master::switchSerialTrigger(bool on) {
 
 void Master::shutterPressed() {
     if (Vars.CaptureMode == QLatin1String("image")) StartStopCapture(true);
+    // In a running series the shutter is the Shooter.
+    if (Vars.CaptureMode == QLatin1String("multiple") && Shooter->isEnabled()) MultipleImageStep();
 }
 
 }  // namespace kestrova

@@ -261,6 +261,10 @@ TEST_F(Panels, TheMixerItemsNeedAMixerOnThePath) {
 TEST_F(Panels, TheCounterDialogSetsMaskAndOffset) {
     QAction* counter = button(master->imageSettings(1), "filenames");
     EXPECT_EQ(counter->text(), "Counter");
+    // The counter numbers files: a movie series has none.
+    EXPECT_FALSE(counter->isEnabled());
+    master->multipleImageModeClicked(2);
+    ASSERT_TRUE(counter->isEnabled());
     prompts->inputAnswers = {QString("0000010"), std::nullopt};
     counter->trigger();
     ASSERT_EQ(prompts->shown.size(), 1u);
