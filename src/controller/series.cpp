@@ -60,10 +60,6 @@ QString SeriesNameProblem(const SeriesSettings& settings) {
     return {};
 }
 
-int TimerIntervalSeconds(int hours, int minutes, int seconds) {
-    return (hours < 0 ? 0 : hours * 3600) + (minutes < 0 ? 0 : minutes * 60) + seconds;
-}
-
 TimerTick MultipleImageTimerTick(int& timerCount, int timerInterval) {
     ++timerCount;
     if (timerCount < timerInterval) {

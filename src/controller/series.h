@@ -56,9 +56,6 @@ SeriesFile WriteSeriesImage(QImage& picture, const SeriesSettings& settings, int
 // no digits, a path separator in the number, or a name with nothing before its extension.
 QString SeriesNameProblem(const SeriesSettings& settings);
 
-// The seconds between timer-triggered images: hours and minutes count only when not negative.
-int TimerIntervalSeconds(int hours, int minutes, int seconds);
-
 // One second of MultipleImageTimer: the count goes up; at the interval it starts again and an image
 // is due ("Capturing"), before it the seconds left are the status text.
 struct TimerTick {

@@ -1,5 +1,6 @@
 #include "number_forms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -98,5 +99,13 @@ int ValInt(const QString& text) {
     if (rounded < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return int(rounded);
 }
+
+int TotalSeconds(int hours, int minutes, int seconds) {
+    return std::max(0, 3600 * hours) + std::max(0, 60 * minutes) + seconds;
+}
+
+int HoursPart(int totalSeconds) { return totalSeconds / 3600; }
+int MinutesPart(int totalSeconds) { return totalSeconds / 60 % 60; }
+int SecondsPart(int totalSeconds) { return totalSeconds % 60; }
 
 }  // namespace kestrova

@@ -29,4 +29,11 @@ double Val(const QString& text);
 // Val rounded half to even and clamped to the int range: the integer a stored value reads as.
 int ValInt(const QString& text);
 
+// A length in hours, minutes and seconds as seconds (negative hours and minutes count as 0), and a
+// number of seconds split again into whole hours, minutes 0..59 and seconds 0..59.
+int TotalSeconds(int hours, int minutes, int seconds);
+int HoursPart(int totalSeconds);
+int MinutesPart(int totalSeconds);
+int SecondsPart(int totalSeconds);
+
 }  // namespace kestrova

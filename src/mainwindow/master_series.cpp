@@ -6,6 +6,7 @@
 #include "capture/video_screen.h"
 #include "controller/series.h"
 #include "core/global_state.h"
+#include "core/number_forms.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "imaging/image_window.h"
@@ -79,8 +80,8 @@ void Master::startStopSeries(bool start) {
         Vars.MotionMultiple = true;
         armMotionDetector();
     } else if (trigger == QLatin1String("timer")) {
-        Vars.TimerInterval = TimerIntervalSeconds(multipleImageHours_->value(), multipleImageMinutes_->value(),
-                                                  multipleImageSeconds_->value());
+        Vars.TimerInterval = TotalSeconds(multipleImageHours_->value(), multipleImageMinutes_->value(),
+                                          multipleImageSeconds_->value());
         Vars.TimerCount = 0;
         multipleImageTimer_.start();
     }

@@ -173,8 +173,6 @@ TEST(SeriesTimer, CountsSecondsAndTakesAnImageAtTheInterval) {
             EXPECT_EQ(tick.capture, tick.status == QLatin1String("Capturing"));
         }
     }
-    EXPECT_EQ(TimerIntervalSeconds(1, 2, 3), 3723);
-    EXPECT_EQ(TimerIntervalSeconds(-1, -5, 7), 7);
 }
 
 TEST(SeriesTimer, DueTimesCountFromTheStart) {

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <limits>
+#include <vector>
 
 using namespace kestrova;
 
@@ -79,4 +80,18 @@ TEST(NumberForms, ValIntRoundsAndClamps) {
     EXPECT_EQ(ValInt(QStringLiteral("not a number")), 0);
     EXPECT_EQ(ValInt(QStringLiteral("99999999999")), std::numeric_limits<int>::max());
     EXPECT_EQ(ValInt(QStringLiteral("-99999999999")), std::numeric_limits<int>::min());
+}
+
+TEST(NumberForms, TimeSplitsBothWays) {
+    struct Case {
+        int hours, minutes, seconds, total;
+    };
+    for (const Case& c : std::vector<Case>{{1, 1, 0, 3660}, {10, 0, 0, 36000}, {0, 0, 0, 0}, {23, 59, 59, 86399}, {0, 0, 7, 7}}) {
+        EXPECT_EQ(TotalSeconds(c.hours, c.minutes, c.seconds), c.total);
+        EXPECT_EQ(HoursPart(c.total), c.hours);
+        EXPECT_EQ(MinutesPart(c.total), c.minutes);
+        EXPECT_EQ(SecondsPart(c.total), c.seconds);
+    }
+    // Negative hours and minutes count as nothing.
+    EXPECT_EQ(TotalSeconds(-1, -5, 7), 7);
 }
