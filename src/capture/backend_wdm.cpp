@@ -34,7 +34,6 @@ void WdmBackend::Initialize() {
     control().setUseVMR9(vmr);
     shown.directXChecked = vmr;
     applyControls();
-    emit screen_.parametersFile(false);
     pending_ = true;
     control().setVideoDeviceIndex(Vars.DeviceIndex);
     control().setConnected(true);

@@ -182,7 +182,6 @@ void ControlBackend::networkControls(const QString& caption) {
     shown.exportDv = false;
     shown.tunerVisible = false;
     applyControls();
-    emit screen_.parametersFile(false);
 }
 
 }  // namespace kestrova

@@ -248,7 +248,8 @@ void VideoScreen::Disconnect() {
     SaveSetting(SettingsAppVC, QStringLiteral("VC"), QStringLiteral("PUMV"), Vars.AVIInfo[7]);
     SaveSetting(SettingsAppVC, QStringLiteral("VC"), QStringLiteral("AP"), Vars.AVIInfo[8]);
     SaveSetting(SettingsAppVC, QStringLiteral("VC"), QStringLiteral("ES"), Vars.AVIInfo[9]);
-    emit parametersFile(true);
+    // Only a device has a set-up of its own to keep.
+    if (Kind() != SourceKind::None && Kind() != SourceKind::Failed) emit parametersFile(true);
     backend_->Disconnect();
     statusBar_->hide();
     resizeFrame(DisconnectedWidth, DisconnectedHeight);

@@ -47,6 +47,7 @@ class ScanProgress;
 struct ScanOutcome;
 class StreamServer;
 class VideoScreen;
+struct CaptureParameters;
 struct DeviceControls;
 struct MovieSettings;
 
@@ -75,6 +76,15 @@ public:
     // Stores the layout; true when the window may close. Only the user's close box asks.
     bool QueryUnload(UnloadMode mode);
     void SyncCaptureFileName();
+    // Capture parameters files: the set-up of the controls as one value, applied back as the user's
+    // clicks would; "vcsr.vc2" holds the last run's, "vcsr.vc3" the device's.
+    CaptureParameters captureParameters() const;
+    void applyCaptureParameters(const CaptureParameters& parameters, bool deviceFile);
+    // False when the file is not a parameters file (nothing is applied; the status says why).
+    bool LoadCaptureParameters(const QString& path);
+    void SaveCaptureParameters(const QString& path);
+    static QString lastParametersPath();
+    static QString deviceParametersPath();
     // Fits the capture file's extension to the mode band shown and shows it in the status bar.
     void ApplyCaptureExtension();
     // A closing request from the system (SIGTERM, SIGINT, end of the session).
@@ -280,6 +290,11 @@ private:
     // The band's controls that follow the output type (enabled or not, the "filename" picture).
     void applyOutputTypeControls(int type);
     void setMultipleFileName();
+    void saveParametersClicked();
+    void applyMovieParameters(const CaptureParameters& parameters, bool deviceFile);
+    void applySeriesParameters(const CaptureParameters& parameters);
+    // The "insert" button of image settings toolbar `element` and its file.
+    void applyInsertion(int element, const CaptureParameters& parameters);
     // StartStopCapture's part for the multiple-image mode.
     void startStopSeries(bool start);
     // A series that cannot write its files ends, saying why.

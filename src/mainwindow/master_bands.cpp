@@ -141,7 +141,7 @@ void Master::buildMainToolbar() {
     };
     connect(button("open", "Open"), &QAction::triggered, this, &Master::openCaptureFile);
     // The capture parameters file comes with its window.
-    button("save", "Save Capture Parameters")->setEnabled(false);
+    connect(button("save", "Save Capture Parameters"), &QAction::triggered, this, &Master::saveParametersClicked);
     const std::array<std::pair<const char*, const char*>, 5> modes = {{{"movie", "Movie Capture"},
                                                                        {"image", "Image Capture"},
                                                                        {"multiple", "Multiple Image Capture"},

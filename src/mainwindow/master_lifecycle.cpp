@@ -75,11 +75,16 @@ void Master::Load(const QString& commandLine) {
 
     startDeviceChoice();
     SyncCaptureFileName();
-    SetCaptureMode(QStringLiteral("movie"));
+    // The last run's set-up; a file that is no parameters file leaves the program's defaults.
+    if (!QFileInfo::exists(lastParametersPath()) || !LoadCaptureParameters(lastParametersPath())) {
+        SetCaptureMode(QStringLiteral("movie"));
+    }
     setStations(ReadStationsFile(stationsFilePath()));
 
     if (!commandLine.isEmpty() && !QFileInfo::exists(commandLine)) {
         MsgBox(QStringLiteral("Cannot open ") + commandLine, PromptIcon::Exclamation);
+    } else if (!commandLine.isEmpty()) {
+        LoadCaptureParameters(commandLine);
     }
 }
 
@@ -132,6 +137,7 @@ void Master::storeLayout() {
     SaveSetting(SettingsAppVC, SettingsAppVC, QStringLiteral("AP"), Vars.AVIInfo[8]);
     SaveSetting(SettingsAppVC, SettingsAppVC, QStringLiteral("ES"), Vars.AVIInfo[9]);
     storeWebShareSettings();
+    SaveCaptureParameters(lastParametersPath());
 }
 
 bool Master::QueryUnload(UnloadMode mode) {

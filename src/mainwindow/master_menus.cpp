@@ -91,7 +91,8 @@ void Master::buildMenus() {
     file->addSeparator();
     connect(addItem(file, QStringLiteral("mnuOpen"), QStringLiteral("&Open Capture File...")), &QAction::triggered, this,
             &Master::openCaptureFile);
-    laterItem(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Capture File..."));
+    connect(addItem(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Capture File...")), &QAction::triggered, this,
+            &Master::saveParametersClicked);
     file->addSeparator();
     connect(addItem(file, QStringLiteral("mnuPreferences"), QStringLiteral("&Preferences")), &QAction::triggered, this,
             [this] { showPreferences(); });
@@ -181,7 +182,11 @@ void Master::openCaptureFile() {
         openMovieViewer(name);
         return;
     }
-    if (ending != QLatin1String("bmp") && ending != QLatin1String("jpg")) return;  // parameters files come later
+    if (ending == QLatin1String("vcp")) {
+        LoadCaptureParameters(name);
+        return;
+    }
+    if (ending != QLatin1String("bmp") && ending != QLatin1String("jpg")) return;
     const QImage picture = ReadPicture(name);
     if (picture.isNull()) {
         CurrentPrompts().message(Translate(QStringLiteral("Bad file format.")), PromptIcon::Critical, PromptButtons::Ok,

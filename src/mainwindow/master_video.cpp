@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,6 +47,15 @@ void Master::setUpVideo() {
         if (menus.size() > 3 && menus[3]->menu()) menus[3]->menu()->popup(QCursor::pos());
     });
     connect(videoScreen_, &VideoScreen::initialized, this, &Master::fitFirstPicture);
+    // The device's own set-up: kept when it disconnects, given back to a capture-window driver
+    // (a driver without a file yet keeps what the window has).
+    connect(videoScreen_, &VideoScreen::parametersFile, this, [this](bool write) {
+        if (write) {
+            SaveCaptureParameters(deviceParametersPath());
+        } else if (QFileInfo::exists(deviceParametersPath())) {
+            LoadCaptureParameters(deviceParametersPath());
+        }
+    });
     connect(videoScreen_, &VideoScreen::vfwSettingsRead, this, [this](const VfwDriverSettings& driver) {
         movieFrameRate_->setValue(driver.frameRate);
         movieDisableLimit_->setChecked(driver.noLimit);

@@ -197,9 +197,10 @@ QString ModeKey(CaptureParameters::Mode mode) {
 CaptureParameters ParseCaptureParameters(const QString& text, bool deviceFile) {
     const Reader read(text);
     CaptureParameters p;
+    // No line can hold a line break: it tells a missing key from an empty value.
+    const QString missing = QStringLiteral("\n");
     // No default for the name: a file without the line keeps the program's own.
-    const QString noName = QStringLiteral("\n");
-    if (const QString name = ReadParameter(text, QStringLiteral("Filename"), noName); name != noName) p.fileName = name;
+    if (const QString name = ReadParameter(text, QStringLiteral("Filename"), missing); name != missing) p.fileName = name;
     p.deviceIndex = read.whole("Device Index", "0");
     p.deviceDescription = read.text("Device Description", "");
     p.previewRate = read.whole("Preview Rate", "15");
@@ -208,6 +209,7 @@ CaptureParameters ParseCaptureParameters(const QString& text, bool deviceFile) {
     p.autostartHours = read.whole("Hours", "0");
     p.autostartMinutes = read.whole("Minutes", "0");
     p.autostartSeconds = read.whole("Seconds", "10");
+    p.captureLine = ReadParameter(text, QStringLiteral("Capture"), missing) != missing;
     const QString capture = read.upper("Capture", "Movie");
     p.mode = capture == QLatin1String("MOVIE")            ? CaptureParameters::Mode::Movie
              : capture == QLatin1String("SINGLE IMAGE")   ? CaptureParameters::Mode::Image

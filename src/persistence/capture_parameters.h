@@ -40,6 +40,7 @@ struct CaptureParameters {
     int autostartSeconds = 10;
     std::optional<QString> fileName;  // unset: no "Filename" line
     Mode mode = Mode::Movie;
+    bool captureLine = true;  // the file names its mode (a file of another mode has no "Capture" line)
 
     // Movie mode.
     bool audio = true;

@@ -73,6 +73,7 @@ TEST(CaptureParameters, EachModeSavesAndLoadsBackToTheSameLines) {
             if (mode == CaptureParameters::Mode::Other) {
                 // No "Capture" line: the file loads as a movie with the movie's defaults.
                 EXPECT_EQ(back.mode, CaptureParameters::Mode::Movie);
+                EXPECT_FALSE(back.captureLine);
                 EXPECT_EQ(back.frameRate, 12);
                 EXPECT_EQ(back.fileName, Sample(mode).fileName);
                 continue;
