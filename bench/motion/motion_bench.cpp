@@ -33,7 +33,7 @@ QImage frame(int shift) {
 }  // namespace
 
 int main() {
-    const QImage frames[] = {frame(0), frame(120)};
+    const QImage frames[] = {frame(0), frame(300)};
     const size_t bytes = size_t(frames[0].sizeInBytes());
     std::vector<uchar> copy(bytes);
     const double memcpyMs = medianMilliseconds(201, [&] {
