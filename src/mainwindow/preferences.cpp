@@ -4,8 +4,10 @@
 #include "core/number_forms.h"
 #include "core/settings.h"
 #include "core/translate.h"
+#include "detectors/motion_detector.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -47,8 +49,8 @@ QSlider* slider(const char* name, int maximum, int pageStep) {
     return s;
 }
 
-// A slider between its two end labels, with its number beside it.
-QWidget* labelledSlider(QSlider* s, const QString& left, const QString& right) {
+// A slider between its two end labels, with its number beside it; below them the row given.
+QWidget* labelledSlider(QSlider* s, const QString& left, const QString& right, QLayout* below = nullptr) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
@@ -65,6 +67,7 @@ QWidget* labelledSlider(QSlider* s, const QString& left, const QString& right) {
     labels->addStretch();
     labels->addWidget(new QLabel(Translate(right)));
     layout->addLayout(labels);
+    if (below != nullptr) layout->addLayout(below);
     layout->addStretch();
     return page;
 }
@@ -88,6 +91,7 @@ PreferenceValues LoadPreferenceValues() {
     v.motion = storedNumber(motionSection, QStringLiteral("SENSE"), QStringLiteral("5"));
     v.overwriteQuestion = storedNumber(motionSection, QStringLiteral("OQ"), QStringLiteral("1"));
     v.hangUp = storedNumber(netSection, QStringLiteral("HANGUP"), QStringLiteral("1"));
+    v.motionMethod = StoredMotionMethod() == MotionMethod::ChangedPixels ? 1 : 0;
     return v;
 }
 
@@ -101,6 +105,7 @@ void ApplyPreferenceValues(const PreferenceValues& v) {
     SaveSetting(SettingsAppVC, motionSection, QStringLiteral("SENSE"), QString::number(v.motion));
     SaveSetting(SettingsAppVC, motionSection, QStringLiteral("OQ"), QString::number(v.overwriteQuestion));
     SaveSetting(SettingsAppVC, netSection, QStringLiteral("HANGUP"), QString::number(v.hangUp));
+    SaveSetting(SettingsAppVC, motionSection, QStringLiteral("Method"), QString::number(v.motionMethod));
     Vars.MotionTolerance = short(v.motion);
 }
 
@@ -111,6 +116,7 @@ Preferences::Preferences(QWidget* parent)
       ESounds(checkBox("ESounds", QStringLiteral("Enable system sounds"))),
       JpegCompression(slider("JpegCompression", 100, 10)),
       Motion(slider("Motion", 15, 5)),
+      MotionMethodChoice(new QComboBox),
       OverwriteQuestion(checkBox("OverwriteQuestion", QStringLiteral("Pop-Up overwrite file question"))),
       HangUp(checkBox("HangUp", QStringLiteral("Hang Up when image upload is finished"))),
       ok(new QPushButton(Translate(QStringLiteral("OK")))),
@@ -120,12 +126,17 @@ Preferences::Preferences(QWidget* parent)
     setAutoFillBackground(true);
     ok->setObjectName(QStringLiteral("ok"));
     cancelar->setObjectName(QStringLiteral("cancelar"));
+    MotionMethodChoice->setObjectName(QStringLiteral("MotionMethod"));
+    MotionMethodChoice->addItems({Translate(QStringLiteral("Average")), Translate(QStringLiteral("Changed pixels"))});
 
     auto* tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("Tabs"));
     tabs->addTab(page({PopUpViewer, Autoplay}), Translate(QStringLiteral("Movie Viewer")));
     tabs->addTab(page({ESounds}), Translate(QStringLiteral("Sound")));
-    tabs->addTab(labelledSlider(Motion, QStringLiteral("Increase Sensivity"), QStringLiteral("Decrease Sensivity")),
+    auto* methodRow = new QHBoxLayout;
+    methodRow->addWidget(new QLabel(Translate(QStringLiteral("Detector:"))));
+    methodRow->addWidget(MotionMethodChoice, 1);
+    tabs->addTab(labelledSlider(Motion, QStringLiteral("Increase Sensivity"), QStringLiteral("Decrease Sensivity"), methodRow),
                  Translate(QStringLiteral("Motion Detector Tolerance")));
     tabs->addTab(page({OverwriteQuestion}), Translate(QStringLiteral("Other")));
     tabs->addTab(page({HangUp}), Translate(QStringLiteral("Internet Broadcast")));
@@ -158,6 +169,7 @@ void Preferences::LoadValues() {
     Autoplay->setChecked(v.autoplay);
     JpegCompression->setValue(v.jpegCompression);
     Motion->setValue(v.motion);
+    MotionMethodChoice->setCurrentIndex(v.motionMethod);
     OverwriteQuestion->setChecked(v.overwriteQuestion != 0);
     HangUp->setChecked(v.hangUp != 0);
 }
@@ -169,6 +181,7 @@ PreferenceValues Preferences::values() const {
     v.systemSounds = ESounds->isChecked();
     v.jpegCompression = JpegCompression->value();
     v.motion = Motion->value();
+    v.motionMethod = MotionMethodChoice->currentIndex();
     v.overwriteQuestion = OverwriteQuestion->isChecked() ? 1 : 0;
     v.hangUp = HangUp->isChecked() ? 1 : 0;
     return v;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 class QSlider;
 
@@ -17,13 +18,14 @@ struct PreferenceValues {
     int motion = 0;
     int overwriteQuestion = 0;
     int hangUp = 0;
+    int motionMethod = 0;  // 0 Average, 1 Changed pixels
 
     bool operator==(const PreferenceValues&) const = default;
 };
 
 // The values the window opens with: the flags from the global state, the rest from the store.
 PreferenceValues LoadPreferenceValues();
-// Confirms values: sets the flags, JpegQuality and MotionTolerance and stores the other five settings.
+// Confirms values: sets the flags, JpegQuality and MotionTolerance and stores the other six settings.
 void ApplyPreferenceValues(const PreferenceValues& values);
 
 // The Preferences window: frameless, above all other windows, dragged by its background.
@@ -47,6 +49,7 @@ private:
     QCheckBox* ESounds;
     QSlider* JpegCompression;
     QSlider* Motion;
+    QComboBox* MotionMethodChoice;
     QCheckBox* OverwriteQuestion;
     QCheckBox* HangUp;
     QPushButton* ok;

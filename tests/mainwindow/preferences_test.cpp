@@ -3,10 +3,12 @@
 #include "core/global_state.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "detectors/motion_detector.h"
 
 #include "kestrova_test.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -130,4 +132,25 @@ TEST_F(PreferencesWindow, CaptionsRangesAndGroups) {
     }
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(PreferencesWindow, TheMotionDetectorMethodIsChosenBesideTheTolerance) {
+    window.LoadValues();
+    auto* method = control<QComboBox>("MotionMethod");
+    EXPECT_EQ(method->currentText(), QStringLiteral("Average"));
+    EXPECT_EQ(method->itemText(1), QStringLiteral("Changed pixels"));
+    auto* tabs = control<QTabWidget>("Tabs");
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(method->parentWidget())), QStringLiteral("Motion Detector Tolerance"));
+    QStringList labels;
+    for (const QLabel* label : method->parentWidget()->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Detector:")));
+
+    window.show();
+    method->setCurrentIndex(1);
+    control<QPushButton>("ok")->click();
+    EXPECT_EQ(stored("MD", "Method"), QStringLiteral("1"));
+    EXPECT_EQ(StoredMotionMethod(), MotionMethod::ChangedPixels);
+    Preferences reopened;
+    reopened.LoadValues();
+    EXPECT_EQ(reopened.findChild<QComboBox*>("MotionMethod")->currentIndex(), 1);
 }
