@@ -2,7 +2,9 @@
 
 #include "capture_modes.h"
 
+#include "controller/series.h"
 #include "core/capture_records.h"
+#include "detectors/motion_detector.h"
 #include "persistence/tuner_stations.h"
 
 #include <QMainWindow>
@@ -30,6 +32,8 @@ class QToolBar;
 namespace kestrova {
 
 class AudioDetector;
+class Autostart;
+class Joystick;
 class ChooseDevice;
 class Fullscreen;
 class HelpWindow;
@@ -174,6 +178,15 @@ public:
     // One image of the running series, from the Shooter, the timer, the motion detector or the joystick.
     void MultipleImageStep();
     void multipleImageTimerTick();
+    // MotionTimer's tick: the detector on the newest picture; a detection takes an image of a
+    // motion-triggered series or starts the current mode's operation.
+    void motionTimerTick();
+    // The joystick's report: the number of its buttons down.
+    void joystickEvent(int buttonsDown);
+    Joystick& joystick() const { return *Joystick1; }
+    // The scheduled start window ("autostart" buttons): one, brought forward; null while closed.
+    void showAutostart();
+    Autostart* autostartWindow() const;
 
     // Free bytes of the file system holding a path; tests inject their own.
     std::function<double(const QString&)> freeSpace;
@@ -388,6 +401,10 @@ private:
     QToolBar* TriggerType = nullptr;
     QToolBar* MultipleImageToolbar = nullptr;
     QPointer<Image> MultiImage;
+    MotionDetector motionDetector_;
+    Joystick* Joystick1 = nullptr;
+    JoystickEdge joystickEdge_;
+    QPointer<Autostart> autostart_;
     QComboBox* aviBuildFps_ = nullptr;
     QToolBar* TunerBar = nullptr;
     QScrollBar* TunerSlider = nullptr;

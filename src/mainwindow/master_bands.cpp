@@ -64,9 +64,9 @@ void Master::buildOperationBar() {
     SetImageKey(record, QStringLiteral("record"));
     connect(record, &QAction::triggered, this, &Master::recordClicked);
     videoScreen_->values.stopButton = operationBar_->widgetForAction(record);
-    // Its window comes with the scheduled start.
-    AddKeyedButton(operationBar_, QStringLiteral("autostart"), Translate(QStringLiteral("Autostart")),
-                   Translate(QStringLiteral("Autostart")))->setEnabled(false);
+    connect(AddKeyedButton(operationBar_, QStringLiteral("autostart"), Translate(QStringLiteral("Autostart")),
+                           Translate(QStringLiteral("Autostart"))),
+            &QAction::triggered, this, &Master::showAutostart);
     QAction* motion = AddKeyedButton(operationBar_, QStringLiteral("motion"), Translate(QStringLiteral("Motion")),
                                      Translate(QStringLiteral("Motion Detector")));
     connect(motion, &QAction::triggered, this, &Master::armMotion);

@@ -5,6 +5,7 @@
 
 #include "capture/device_toolbar.h"
 #include "capture/video_screen.h"
+#include "detectors/autostart.h"
 #include "imaging/image_window.h"
 #include "imaging/insertion.h"
 
@@ -59,6 +60,7 @@ void Master::SetCaptureMode(const QString& mode) {
 void Master::setRecordImage(const QString& imageKey) { SetImageKey(recordButton(), imageKey); }
 
 void Master::StartStopCapture(bool start) {
+    if (autostart_) autostart_->close();
     if (isMinimized()) showNormal();
     Vars.MotionMultiple = false;
     Vars.MotionTriggered = false;
@@ -156,6 +158,7 @@ void Master::armMotion() {
 void Master::armMotionDetector() {
     Vars.MotionAverage = 0.0;
     Vars.MotionPrevious = QVariant();
+    motionDetector_.reset();
     motionTimer_.start();
 }
 

@@ -149,8 +149,9 @@ void Master::movieToolbarClicked(const QString& key) {
     } else if (key == QLatin1String("motion")) {
         armMotion();
         if (QAction* motion = FindKeyed<QAction>(movieToolbar_, key)) motion->setEnabled(false);
+    } else if (key == QLatin1String("autostart")) {
+        showAutostart();
     }
-    // "autostart" opens the scheduled start window, which comes with the scheduled start.
 }
 
 void Master::movieFrameRateChanged(int rate) {

@@ -9,6 +9,7 @@
 #include "core/number_forms.h"
 #include "core/settings.h"
 #include "core/translate.h"
+#include "detectors/autostart.h"
 #include "imaging/image_window.h"
 #include "platform/prompts.h"
 #include "ui/keyed.h"
@@ -145,6 +146,46 @@ void Master::multipleImageTimerTick() {
     if (tick.capture) MultipleImageStep();
 }
 
+void Master::motionTimerTick() {
+    const SourceKind kind = videoScreen_->Kind();
+    const QImage frame = videoScreen_->CurrentFrame();
+    // A source that is opening has no picture yet: there is nothing to compare.
+    if (frame.isNull() && kind != SourceKind::None && kind != SourceKind::Failed) return;
+    const MotionReading reading = frame.isNull() ? MotionReading{Translate(QStringLiteral("Motion Detector Error")), false, true}
+                                                 : motionDetector_.tick(frame, StoredMotionMethod(), Vars.MotionTolerance);
+    if (reading.error) {
+        StartStopCapture(false);
+        motionTimer_.stop();
+        statusString_->setText(reading.status);
+        return;
+    }
+    if (!reading.status.isEmpty()) statusString_->setText(reading.status);
+    if (!reading.detected) return;
+    if (Vars.MotionMultiple) {
+        MultipleImageStep();
+    } else {
+        StartStopCapture(true);
+    }
+}
+
+void Master::joystickEvent(int buttonsDown) {
+    if (joystickEdge_.press(buttonsDown, chosenTrigger() == QLatin1String("joystick")) && Shooter->isEnabled()) MultipleImageStep();
+}
+
+void Master::showAutostart() {
+    if (autostart_) {
+        autostart_->raise();
+        autostart_->activateWindow();
+        return;
+    }
+    autostart_ = new Autostart(this);
+    // Queued: the start may ask a question, and it closes this window.
+    connect(autostart_, &Autostart::fire, this, [this] { StartStopCapture(true); }, Qt::QueuedConnection);
+    autostart_->show();
+}
+
+Autostart* Master::autostartWindow() const { return autostart_; }
+
 void Master::multipleImageToolbarClicked(const QString& key) {
     if (key == QLatin1String("filename")) {
         setMultipleFileName();
@@ -157,6 +198,8 @@ void Master::multipleImageToolbarClicked(const QString& key) {
     } else if (key == QLatin1String("motion")) {
         armMotionDetector();
         setRecordImage(QStringLiteral("stop"));
+    } else if (key == QLatin1String("autostart")) {
+        showAutostart();
     }
 }
 

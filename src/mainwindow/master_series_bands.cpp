@@ -11,6 +11,7 @@
 #include "core/translate.h"
 #include "imaging/effects.h"
 #include "imaging/image_window.h"
+#include "platform/joystick.h"
 #include "ui/keyed.h"
 
 #include <QAction>
@@ -72,6 +73,10 @@ void Master::buildSeriesBands() {
     multiple->addWidget(buildSeriesPanel(multiple));
     buildMultipleImageToolbar(multiple);
 
+    motionTimer_.setInterval(600);
+    connect(&motionTimer_, &QTimer::timeout, this, &Master::motionTimerTick);
+    Joystick1 = new Joystick(this);
+    connect(Joystick1, &Joystick::buttonState, this, &Master::joystickEvent);
     multipleImageTimer_.setInterval(1000);
     multipleImageTimer_.setTimerType(Qt::PreciseTimer);  // a second is a second: the series keeps its pace
     connect(&multipleImageTimer_, &QTimer::timeout, this, &Master::multipleImageTimerTick);
@@ -229,6 +234,12 @@ void Master::triggerTypeClicked(const QString& key) {
         multipleImageUnits_[i]->setVisible(timer);
     }
     MotionLabel->setVisible(key == QLatin1String("motion"));
+    // The joystick is read only while its trigger is chosen.
+    if (key == QLatin1String("joystick")) {
+        Joystick1->start();
+    } else {
+        Joystick1->stop();
+    }
 }
 
 void Master::multipleIntervalChanged(QSpinBox* control) {

@@ -8,6 +8,7 @@
 #include "core/global_state.h"
 #include "core/settings.h"
 #include "mainwindow/master.h"
+#include "persistence/capture_parameters.h"
 #include "platform/capture_control.h"
 #include "platform/prompts.h"
 #include "platform/stream_server.h"
@@ -209,3 +210,37 @@ TEST_F(SystemClose, DuringAWebShare) {
 }
 
 }  // namespace
+
+// The program started with a parameters file and closed by the system keeps that set-up as the last
+// run's, line for line (the date, version and device lines are the run's own).
+TEST_F(SystemClose, TheLastRunsSetUpIsTheFileItStartedWith) {
+    CaptureParameters movie;
+    movie.fileName = tempPath("door.avi");
+    movie.overlay = false;
+    movie.previewRate = 25;
+    movie.audio = false;
+    movie.audioChannels = 2;
+    movie.audioBits = 16;
+    movie.audioRate = 22050;
+    movie.aviInfo = false;
+    movie.info = {"(c) 2026", "Ann", "Door", "", "cam", "first take"};
+    movie.frameRate = 20;
+    movie.limit = false;
+    movie.durationSeconds = 3723;
+    movie.advanced = AdvancedCaptureSettings{true, 4, 5, false, true, 324000, 0, 7};
+    const QString file = tempPath("start.vcp");
+    ASSERT_EQ(WriteCaptureParametersFile(file, movie, false), QString());
+    EXPECT_EQ(run({{[] { return chooser() != nullptr; }, [] {}}}, {.splashMilliseconds = 50, .commandLine = file}), 0);
+
+    auto lines = [](const QString& path) {
+        QFile text(path);
+        EXPECT_TRUE(text.open(QIODevice::ReadOnly)) << path.toStdString();
+        QStringList kept;
+        for (const QString& line : QString::fromUtf8(text.readAll()).split("\r\n")) {
+            if (line.startsWith("; Created") || line.contains(" Version ") || line.startsWith("Device ")) continue;
+            kept << line;
+        }
+        return kept;
+    };
+    EXPECT_EQ(lines(Vars.AppFolder + "vcsr.vc2"), lines(file));
+}
