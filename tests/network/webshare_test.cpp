@@ -57,7 +57,10 @@ TEST(WebShare, ThePageIsTheHeaderAndTheTemplateWithTheBlockInPlace) {
     const QString home = QStringLiteral("https://home.example/");
     const QByteArray block = WebShareBlock(QStringLiteral("cam:8080"), home).toUtf8();
     EXPECT_EQ(block.count("\r\n"), 12);
-    EXPECT_TRUE(block.contains("document.images[\"webcambuild\"].src = \"http://cam:8080/live\"+reload;\r\n"));
+    // The next picture loads off-screen and replaces the shown one only when it has loaded.
+    EXPECT_TRUE(block.contains("var next = new Image(); next.onload = function() {document.images[\"webcambuild\"].src = "
+                               "this.src}; "));
+    EXPECT_TRUE(block.contains("next.src = \"http://cam:8080/live\"+reload;\r\n"));
     EXPECT_TRUE(block.contains("<IMG NAME=\"webcambuild\" SRC=\"http://cam:8080/live\" ALT=\"Live Image...\" BORDER=0 "
                                "onLoad=\"reloadCam()\"></center>\r\n"));
     EXPECT_TRUE(block.contains("window.status = 'Powered by: Video Kestrova (https://home.example/)'}\r\n"));
