@@ -50,6 +50,9 @@ bool StreamRequest::startReply() {
 }
 
 void StreamRequest::finishReply() {
+    // Hands the reply to the system now rather than at the next turn of the loop, as far as it takes
+    // it without waiting; the rest follows as the reader makes room.
+    socket_->flush();
     // Closes once everything is written: a slow reader holds only its own connection.
     socket_->disconnectFromHost();
 }
@@ -142,6 +145,8 @@ void StreamServer::accept() {
         }
         ++connections_;
         reading_.emplace_back(socket);
+        // Header and body go out as separate writes: the body must not wait for the header's ack.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QObject::destroyed, this, [this, socket] {
             if (!socket->property("dropped").toBool()) --connections_;
         });
