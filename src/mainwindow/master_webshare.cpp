@@ -9,13 +9,20 @@
 #include "core/settings.h"
 #include "core/translate.h"
 #include "network/webshare.h"
+#include "platform/capture_control.h"
+#include "platform/capture_window.h"
+#include "platform/media/media_session.h"
 #include "platform/stream_server.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QToolBar>
+
+#include <memory>
 
 namespace kestrova {
 
@@ -23,6 +30,18 @@ namespace {
 
 const QString WebShareSection = QStringLiteral("WebShare");
 constexpr int DesignQuality = 75;
+
+// The time of the newest frame of the open source, which tells its frames apart (the frame numbers
+// start again with every source). Unknown without a source: then every request takes a still.
+std::optional<std::int64_t> liveFrame(const VideoScreen& screen) {
+    media::MediaSession* session = screen.wdmX()->session();
+    if (!session) {
+        CaptureWindow* vfw = CaptureWindow::find(Vars.CaptureWindow);
+        session = vfw ? vfw->driver().session() : nullptr;
+    }
+    if (!session) return std::nullopt;
+    return session->runner().latest().take().taken.time_since_epoch().count();
+}
 
 }  // namespace
 
@@ -59,7 +78,19 @@ void Master::buildWebShareBar() {
     sources.templateFile = DataFilePath(QStringLiteral("webshare.html"));
     sources.imageFile = Vars.AppFolder + QStringLiteral("qorb-stream.jpg");
     sources.homePage = Vars.HomePageAddress;
-    sources.saveStill = [this](const QString& file, int quality) { videoScreen_->SaveStill(file, quality, false); };
+    sources.frame = [this] { return liveFrame(*videoScreen_); };
+    // The still goes through the video window, which knows what each kind of source shows, into a
+    // folder of our own: a fixed name in the shared temporary folder could be another user's link.
+    auto folder = std::make_shared<QTemporaryDir>(TempFolder() + QStringLiteral("kestrova-XXXXXX"));
+    sources.encode = [this, folder](int quality) {
+        if (!folder->isValid()) return QByteArray();
+        const QString still = folder->filePath(QStringLiteral("webshare.jpg"));
+        videoScreen_->SaveStill(still, quality, false);
+        QFile file(still);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.remove();
+        return bytes;
+    };
     sources.quality = [this] { return webShareQuality_->value(); };
     auto* responder = new WebShareResponder(*stream_, sources, this);
     connect(responder, &WebShareResponder::statusText, webShareStatus_, &QLabel::setText);

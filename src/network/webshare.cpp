@@ -24,14 +24,29 @@ void WebShareResponder::answer(StreamRequest* request) {
         request->sendText(PageReply(text, page, QDate::currentDate(), self, sources_.homePage));
         return;
     }
-    // The picture file is written and read within this one answer, so no other request sees it half
-    // made; the status texts show on the next turn of the loop.
+    // The status texts show on the next turn of the loop.
     emit statusText(Translate(QStringLiteral("Streaming.")));
-    QFile::remove(sources_.imageFile);
-    sources_.saveStill(sources_.imageFile, sources_.quality());
+    const QByteArray jpeg = picture();
     emit statusText(Translate(QStringLiteral("Streaming..")));
-    request->sendFile(sources_.imageFile);
+    if (jpeg.isEmpty()) {
+        request->sendNotFound();
+    } else {
+        request->sendContent("image/jpeg", jpeg);
+    }
     emit statusText(Translate(QStringLiteral("Streaming")));
+}
+
+QByteArray WebShareResponder::picture() {
+    const std::optional<std::int64_t> frame = sources_.frame();
+    const int quality = sources_.quality();
+    if (frame && frame == encodedFrame_ && quality == encodedQuality_ && !encoded_.isEmpty()) return encoded_;
+    encoded_ = sources_.encode(quality);
+    encodedFrame_ = frame;
+    encodedQuality_ = quality;
+    // For anyone who reads the file: whole, once per encoding. Replaced many times a second, it is
+    // left to the system to put on the disk.
+    if (!encoded_.isEmpty()) WriteFileAtomically(sources_.imageFile, encoded_, false, nullptr, Durability::Unsynced);
+    return encoded_;
 }
 
 }  // namespace kestrova

@@ -32,7 +32,11 @@ QString WebShareBlock(const QString& host, const QString& homePage) {
         QStringLiteral("function reloadCam()"),
         QStringLiteral("{reload = new Date();"),
         QStringLiteral("reload = \"?\"+reload.getTime();"),
-        QStringLiteral("document.images[\"webcambuild\"].src = ") + address + QStringLiteral("+reload;"),
+        // The next picture loads off-screen and is shown once whole: a browser blanks an image the
+        // moment its address changes. A failed load tries again a second later.
+        QStringLiteral("var next = new Image(); next.onload = function() {document.images[\"webcambuild\"].src = this.src}; "
+                       "next.onerror = function() {setTimeout(reloadCam, 1000)}; next.src = ") +
+            address + QStringLiteral("+reload;"),
         QStringLiteral("window.status = 'Powered by: Video Kestrova (") + homePage + QStringLiteral(")'}"),
         QStringLiteral("//--></SCRIPT>"),
         QStringLiteral("<IMG NAME=\"webcambuild\" SRC=") + address +

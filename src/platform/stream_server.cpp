@@ -30,36 +30,57 @@ qsizetype headEnd(const QByteArray& head) {
     return lf >= 0 ? lf + 2 : -1;
 }
 
+QByteArray contentReplyHeader(const QByteArray& type, qint64 length) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(length) +
+           "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+}
+
 QTimer* deadlineOf(QTcpSocket& socket) { return socket.findChild<QTimer*>(QStringLiteral("deadline")); }
 
 }  // namespace
 
-QByteArray FileReplyHeader(const QString& fileName, qint64 length) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: " + contentType(fileName) + "\r\nContent-Length: " + QByteArray::number(length) +
-           "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
-}
-
 StreamRequest::StreamRequest(QTcpSocket& socket, QString text, int replyTimeoutMs)
     : QObject(&socket), socket_(&socket), text_(std::move(text)), replyTimeoutMs_(replyTimeoutMs) {}
 
-void StreamRequest::sendText(const QByteArray& reply) {
-    if (answered_ || !socket_) return;
+bool StreamRequest::startReply() {
+    if (answered_ || !socket_) return false;
     answered_ = true;
     if (QTimer* deadline = deadlineOf(*socket_)) deadline->start(replyTimeoutMs_);
-    socket_->write(reply);
+    return true;
+}
+
+void StreamRequest::finishReply() {
+    // Hands the reply to the system now rather than at the next turn of the loop, as far as it takes
+    // it without waiting; the rest follows as the reader makes room.
+    socket_->flush();
     // Closes once everything is written: a slow reader holds only its own connection.
     socket_->disconnectFromHost();
+}
+
+void StreamRequest::sendText(const QByteArray& reply) {
+    if (!startReply()) return;
+    socket_->write(reply);
+    finishReply();
+}
+
+void StreamRequest::sendContent(const QByteArray& contentType, const QByteArray& body) {
+    if (!startReply()) return;
+    socket_->write(contentReplyHeader(contentType, body.size()));
+    // A body of a few kilobytes or more joins the write buffer by reference, not as a copy.
+    socket_->write(body);
+    finishReply();
 }
 
 void StreamRequest::sendFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        sendText("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        sendNotFound();
         return;
     }
-    const QByteArray body = file.readAll();
-    sendText(FileReplyHeader(fileName, body.size()) + body);
+    sendContent(contentType(fileName), file.readAll());
 }
+
+void StreamRequest::sendNotFound() { sendText("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"); }
 
 StreamServer::StreamServer(QObject* parent, StreamServerLimits limits)
     : QObject(parent), limits_(limits), server_(std::make_unique<QTcpServer>()) {
@@ -124,6 +145,8 @@ void StreamServer::accept() {
         }
         ++connections_;
         reading_.emplace_back(socket);
+        // Header and body go out as separate writes: the body must not wait for the header's ack.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QObject::destroyed, this, [this, socket] {
             if (!socket->property("dropped").toBool()) --connections_;
         });

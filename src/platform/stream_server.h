@@ -35,10 +35,18 @@ public:
     bool answered() const { return answered_; }
     // Sends the bytes as the whole reply and closes the connection once they are written.
     void sendText(const QByteArray& reply);
+    // Sends the body after a header with its type and length. The body is not copied: every
+    // connection that is sent the same bytes shares them until it has written them.
+    void sendContent(const QByteArray& contentType, const QByteArray& body);
     // Sends the file with an HTTP header; the file is read whole first. A missing file answers 404.
     void sendFile(const QString& fileName);
+    void sendNotFound();
 
 private:
+    // Claims the one reply; false when it was made already or the client has gone.
+    bool startReply();
+    void finishReply();
+
     QPointer<QTcpSocket> socket_;
     QString text_;
     int replyTimeoutMs_;
@@ -84,8 +92,5 @@ private:
     QString error_;
     mutable QString localAddress_;
 };
-
-// The header of a file reply: content type from the file's extension, its length, no caching.
-QByteArray FileReplyHeader(const QString& fileName, qint64 length);
 
 }  // namespace kestrova

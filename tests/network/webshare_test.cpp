@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace kestrova {
@@ -53,7 +57,10 @@ TEST(WebShare, ThePageIsTheHeaderAndTheTemplateWithTheBlockInPlace) {
     const QString home = QStringLiteral("https://home.example/");
     const QByteArray block = WebShareBlock(QStringLiteral("cam:8080"), home).toUtf8();
     EXPECT_EQ(block.count("\r\n"), 12);
-    EXPECT_TRUE(block.contains("document.images[\"webcambuild\"].src = \"http://cam:8080/live\"+reload;\r\n"));
+    // The next picture loads off-screen and replaces the shown one only when it has loaded.
+    EXPECT_TRUE(block.contains("var next = new Image(); next.onload = function() {document.images[\"webcambuild\"].src = "
+                               "this.src}; "));
+    EXPECT_TRUE(block.contains("next.src = \"http://cam:8080/live\"+reload;\r\n"));
     EXPECT_TRUE(block.contains("<IMG NAME=\"webcambuild\" SRC=\"http://cam:8080/live\" ALT=\"Live Image...\" BORDER=0 "
                                "onLoad=\"reloadCam()\"></center>\r\n"));
     EXPECT_TRUE(block.contains("window.status = 'Powered by: Video Kestrova (https://home.example/)'}\r\n"));
@@ -102,11 +109,12 @@ bool WholePicture(const QByteArray& reply) {
 // come between them, clients that go before their reply harm nobody, and the server stays up.
 TEST_F(WebShareResponderTest, ManyViewersAtOnceEachGetWholePictures) {
     int stills = 0;
-    sources.saveStill = [&](const QString& file, int) {
-        QFile still(file);
-        ASSERT_TRUE(still.open(QIODevice::WriteOnly));
+    // A new frame every few requests, so that some replies share a picture and others do not.
+    int asked = 0;
+    sources.frame = [&] { return std::optional<std::int64_t>(++asked / 5); };
+    sources.encode = [&](int) {
         // Pictures of changing length, so that a reply sent to the wrong viewer or cut short shows.
-        still.write("\xFF\xD8" + QByteArray(1000 + (++stills % 7) * 3000, 'p') + "\xFF\xD9");
+        return "\xFF\xD8" + QByteArray(1000 + (++stills % 7) * 3000, 'p') + "\xFF\xD9";
     };
     WebShareResponder responder(server, sources);
     const int port = server.boundPort();
@@ -154,11 +162,9 @@ TEST_F(WebShareResponderTest, ManyViewersAtOnceEachGetWholePictures) {
 
 TEST_F(WebShareResponderTest, ServesThePageAndAFreshImageForEveryOtherRequest) {
     int stills = 0;
-    sources.saveStill = [&](const QString& file, int quality) {
-        QFile still(file);
-        ASSERT_TRUE(still.open(QIODevice::WriteOnly));
-        still.write("frame " + QByteArray::number(++stills) + " at " + QByteArray::number(quality));
-    };
+    std::int64_t frame = 0;
+    sources.frame = [&] { return std::optional<std::int64_t>(frame); };
+    sources.encode = [&](int quality) { return "frame " + QByteArray::number(++stills) + " at " + QByteArray::number(quality); };
     WebShareResponder responder(server, sources);
     QStringList status;
     QObject::connect(&responder, &WebShareResponder::statusText, [&](const QString& text) { status << text; });
@@ -172,6 +178,7 @@ TEST_F(WebShareResponderTest, ServesThePageAndAFreshImageForEveryOtherRequest) {
     EXPECT_EQ(stills, 0);
 
     for (const QByteArray path : {"/live?1700000000001", "/favicon.ico"}) {
+        ++frame;
         const QByteArray image = ask("GET " + path + " HTTP/1.1\r\n\r\n");
         EXPECT_TRUE(image.contains("Content-Type: image/jpeg\r\n")) << path.constData();
         EXPECT_TRUE(image.endsWith("frame " + QByteArray::number(stills) + " at 75")) << path.constData();
@@ -179,6 +186,85 @@ TEST_F(WebShareResponderTest, ServesThePageAndAFreshImageForEveryOtherRequest) {
     EXPECT_EQ(stills, 2);
     EXPECT_EQ(status, (QStringList{QStringLiteral("Streaming."), QStringLiteral("Streaming.."), QStringLiteral("Streaming"),
                                    QStringLiteral("Streaming."), QStringLiteral("Streaming.."), QStringLiteral("Streaming")}));
+}
+
+// Between two frames every viewer gets the same bytes; a new frame or quality makes new ones, and
+// nothing is encoded while nobody asks. A source that cannot tell its frames apart is encoded for
+// every request, and without a picture the answer is 404 until there is one.
+TEST_F(WebShareResponderTest, EncodesOncePerFrameAndQualityAndSharesTheBytes) {
+    std::optional<std::int64_t> frame = 1;
+    int quality = 75;
+    int encodings = 0;
+    bool blank = false;
+    sources.frame = [&] { return frame; };
+    sources.quality = [&] { return quality; };
+    sources.encode = [&](int at) {
+        if (blank) return QByteArray();
+        return "picture " + QByteArray::number(++encodings) + " at " + QByteArray::number(at);
+    };
+    WebShareResponder responder(server, sources);
+    auto image = [&] { return test::HttpBody(test::HttpExchange(server.boundPort(), "GET /live HTTP/1.1\r\n\r\n")); };
+
+    struct Step {
+        std::function<void()> change;
+        QByteArray body;
+    };
+    const std::vector<Step> steps = {
+        {[] {}, "picture 1 at 75"},
+        {[] {}, "picture 1 at 75"},
+        {[&] { frame = 2; }, "picture 2 at 75"},
+        {[&] { quality = 40; }, "picture 3 at 40"},
+        {[&] { frame = 9; }, "picture 4 at 40"},  // frames 3 to 8 came and went unasked
+        {[&] { frame.reset(); }, "picture 5 at 40"},
+        {[] {}, "picture 6 at 40"},
+        {[&] { blank = true; }, ""},
+        {[&] { blank = false; }, "picture 7 at 40"},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].change();
+        EXPECT_EQ(image(), steps[i].body) << "step " << i;
+    }
+    blank = true;
+    frame = 10;
+    EXPECT_TRUE(test::HttpExchange(server.boundPort(), "GET /live HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 404 "));
+}
+
+struct stat FileStatus(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+// The picture file follows the encodings: another file in its place for each new one (a reader that
+// has the old one open reads it whole), the same file while requests share the bytes.
+TEST_F(WebShareResponderTest, ThePictureFileIsReplacedWholeOnlyByANewEncoding) {
+    std::int64_t frame = 1;
+    sources.frame = [&] { return std::optional<std::int64_t>(frame); };
+    sources.encode = [&](int) { return "frame " + QByteArray::number(frame) + QByteArray(20000, 'f'); };
+    WebShareResponder responder(server, sources);
+    auto ask = [&] { test::HttpExchange(server.boundPort(), "GET /live HTTP/1.1\r\n\r\n"); };
+    auto contents = [&] {
+        QFile file(sources.imageFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    EXPECT_FALSE(QFile::exists(sources.imageFile)) << "nothing is written before anybody asks";
+    ask();
+    EXPECT_EQ(contents(), "frame 1" + QByteArray(20000, 'f'));
+    const struct stat first = FileStatus(sources.imageFile);
+    QFile reader(sources.imageFile);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+
+    ask();
+    const struct stat shared = FileStatus(sources.imageFile);
+    EXPECT_EQ(shared.st_ino, first.st_ino);
+    EXPECT_EQ(std::pair(shared.st_mtim.tv_sec, shared.st_mtim.tv_nsec), std::pair(first.st_mtim.tv_sec, first.st_mtim.tv_nsec));
+
+    frame = 2;
+    ask();
+    EXPECT_NE(FileStatus(sources.imageFile).st_ino, first.st_ino);
+    EXPECT_EQ(contents(), "frame 2" + QByteArray(20000, 'f'));
+    EXPECT_EQ(reader.readAll(), "frame 1" + QByteArray(20000, 'f'));
 }
 
 }  // namespace

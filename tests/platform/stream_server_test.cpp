@@ -84,6 +84,32 @@ TEST_F(StreamServerTest, SendsAFileWholeWithItsHeaderAndAnswers404WithoutIt) {
     EXPECT_TRUE(test::ReadUntilClosed(*missing).startsWith("HTTP/1.1 404 Not Found\r\n"));
 }
 
+// Viewers that are sent the same picture hold one copy of it between them, not one each.
+TEST_F(StreamServerTest, SendsContentWithItsHeaderAndSharesTheBodyWithEveryReader) {
+    StreamServer server;
+    server.setPort(0);
+    ASSERT_TRUE(server.setActive(true));
+    const QByteArray picture(32 * 1024 * 1024, 'p');
+    QObject::connect(&server, &StreamServer::requestReceived,
+                     [&](StreamRequest* request) { request->sendContent("image/jpeg", picture); });
+
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < 3; ++i) {
+        stalled.push_back(client(server));
+        stalled.back()->setReadBufferSize(1024);
+        stalled.back()->write("GET /live HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(WaitUntil([&] { return stalled.back()->bytesAvailable() > 0; }, 2000));
+    }
+    EXPECT_FALSE(picture.isDetached()) << "the replies being written share the picture";
+
+    auto reader = client(server);
+    reader->write("GET /live HTTP/1.1\r\n\r\n");
+    const QByteArray reply = test::ReadUntilClosed(*reader, 10000);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 33554432\r\n"
+                                 "Cache-Control: no-cache\r\nConnection: close\r\n\r\n"));
+    EXPECT_EQ(test::HttpBody(reply), picture);
+}
+
 TEST_F(StreamServerTest, ABusyPortIsReportedAndStoppingClosesTheListener) {
     StreamServer first;
     first.setPort(0);

@@ -10,9 +10,9 @@
 #include "core/settings.h"
 #include "network/webshare.h"
 #include "platform/image_view.h"
+#include "platform/jpeg_encoder.h"
 #include "platform/media/devices.h"
 #include "platform/media/media_session.h"
-#include "platform/picture_writer.h"
 #include "platform/quit_signals.h"
 #include "platform/stream_server.h"
 
@@ -57,9 +57,15 @@ int RunWebShare(const QStringList& arguments) {
     sources.imageFile = Vars.AppFolder + QStringLiteral("qorb-stream.jpg");
     sources.homePage = Vars.HomePageAddress;
     sources.quality = [&] { return *quality; };
-    sources.saveStill = [&](const QString& file, int stillQuality) {
-        const QImage picture = session.takeLatest().image();
-        if (!picture.isNull()) WritePicture(ViewOf(picture), file, stillQuality);
+    // The frame that frame() named is the one encoded; the one session numbers its frames.
+    media::Frame current;
+    sources.frame = [&] {
+        current = session.takeLatest();
+        return std::optional<std::int64_t>(current.number);
+    };
+    sources.encode = [&](int stillQuality) {
+        const QImage picture = current.image();
+        return picture.isNull() ? QByteArray() : EncodeJpeg(ViewOf(picture), stillQuality);
     };
     WebShareResponder responder(server, sources);
 
