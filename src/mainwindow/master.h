@@ -188,6 +188,8 @@ public:
     void showAutostart();
     Autostart* autostartWindow() const;
 
+    // The newest picture the motion detector looks at: the video window's; tests inject their own.
+    std::function<QImage()> currentFrame;
     // Free bytes of the file system holding a path; tests inject their own.
     std::function<double(const QString&)> freeSpace;
     // Opens an address in the web browser; tests record it instead.

@@ -60,8 +60,10 @@ CaptureParameters Master::captureParameters() const {
     const QString mode = Vars.CaptureMode;
     p.mode = mode == QLatin1String("movie")      ? CaptureParameters::Mode::Movie
              : mode == QLatin1String("image")    ? CaptureParameters::Mode::Image
-             : mode == QLatin1String("multiple") ? CaptureParameters::Mode::Multiple
-                                                 : CaptureParameters::Mode::Other;
+             : mode == QLatin1String("multiple")   ? CaptureParameters::Mode::Multiple
+             : mode == QLatin1String("webshare")   ? CaptureParameters::Mode::WebShare
+             : mode == QLatin1String("avibuilder") ? CaptureParameters::Mode::AviBuilder
+                                                   : CaptureParameters::Mode::Other;
 
     p.audio = Down(movieToolbar_, "audio");
     p.audioChannels = audioChannels_->currentIndex() + 1;
@@ -114,9 +116,11 @@ void Master::applyCaptureParameters(const CaptureParameters& p, bool deviceFile)
     Vars.AutostartMinutes = short(p.autostartMinutes);
     Vars.AutostartSeconds = short(p.autostartSeconds);
     const QString mode = ModeKey(p.mode);
-    // A device's file from a mode without settings of its own (the web share, the AVI builder)
-    // leaves the mode alone: connecting a device does not switch the user's mode.
-    if (mode.isEmpty() || (deviceFile && !p.captureLine)) return;
+    // A device's file from a mode without settings of its own (the web share, the AVI builder, or
+    // a file that names none) leaves the mode alone: connecting a device does not switch it.
+    const bool settingsFree = !p.captureLine || p.mode == CaptureParameters::Mode::WebShare ||
+                              p.mode == CaptureParameters::Mode::AviBuilder;
+    if (mode.isEmpty() || (deviceFile && settingsFree)) return;
     SetCaptureMode(mode);
     if (p.mode == CaptureParameters::Mode::Movie) applyMovieParameters(p, deviceFile);
     if (p.mode == CaptureParameters::Mode::Image) applyInsertion(0, p);

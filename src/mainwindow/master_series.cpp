@@ -148,7 +148,7 @@ void Master::multipleImageTimerTick() {
 
 void Master::motionTimerTick() {
     const SourceKind kind = videoScreen_->Kind();
-    const QImage frame = videoScreen_->CurrentFrame();
+    const QImage frame = currentFrame();
     // A source that is opening has no picture yet: there is nothing to compare.
     if (frame.isNull() && kind != SourceKind::None && kind != SourceKind::Failed) return;
     const MotionReading reading = frame.isNull() ? MotionReading{Translate(QStringLiteral("Motion Detector Error")), false, true}

@@ -73,6 +73,7 @@ void Master::buildSeriesBands() {
     multiple->addWidget(buildSeriesPanel(multiple));
     buildMultipleImageToolbar(multiple);
 
+    currentFrame = [this] { return videoScreen_->CurrentFrame(); };
     motionTimer_.setInterval(600);
     connect(&motionTimer_, &QTimer::timeout, this, &Master::motionTimerTick);
     Joystick1 = new Joystick(this);

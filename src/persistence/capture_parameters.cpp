@@ -189,6 +189,8 @@ QString ModeKey(CaptureParameters::Mode mode) {
     case CaptureParameters::Mode::Movie: return QStringLiteral("movie");
     case CaptureParameters::Mode::Image: return QStringLiteral("image");
     case CaptureParameters::Mode::Multiple: return QStringLiteral("multiple");
+    case CaptureParameters::Mode::WebShare: return QStringLiteral("webshare");
+    case CaptureParameters::Mode::AviBuilder: return QStringLiteral("avibuilder");
     case CaptureParameters::Mode::Other: break;
     }
     return {};
@@ -214,6 +216,8 @@ CaptureParameters ParseCaptureParameters(const QString& text, bool deviceFile) {
     p.mode = capture == QLatin1String("MOVIE")            ? CaptureParameters::Mode::Movie
              : capture == QLatin1String("SINGLE IMAGE")   ? CaptureParameters::Mode::Image
              : capture == QLatin1String("MULTIPLE IMAGE") ? CaptureParameters::Mode::Multiple
+             : capture == QLatin1String("WEB SHARE")      ? CaptureParameters::Mode::WebShare
+             : capture == QLatin1String("AVI BUILDER")    ? CaptureParameters::Mode::AviBuilder
                                                           : CaptureParameters::Mode::Other;
     if (p.mode == CaptureParameters::Mode::Movie) ReadMovie(read, p, deviceFile);
     if (p.mode == CaptureParameters::Mode::Image) ReadInsertion(read, p);
@@ -258,6 +262,10 @@ QString FormatCaptureParameters(const CaptureParameters& p, bool deviceFile, con
         lines.key("Capture", QStringLiteral("Multiple Image"));
         WriteMultiple(lines, p);
         break;
+    // Named, so that the file loads into its own mode (a reader that does not know the name leaves
+    // the mode as it is).
+    case CaptureParameters::Mode::WebShare: lines.key("Capture", QStringLiteral("Web Share")); break;
+    case CaptureParameters::Mode::AviBuilder: lines.key("Capture", QStringLiteral("AVI Builder")); break;
     case CaptureParameters::Mode::Other: break;
     }
     return lines.text();

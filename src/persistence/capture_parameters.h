@@ -26,7 +26,8 @@ struct AdvancedCaptureSettings {
 };
 
 struct CaptureParameters {
-    enum class Mode { Other, Movie, Image, Multiple };
+    // The web share and the AVI builder have no settings in the file, only their "Capture" line.
+    enum class Mode { Other, Movie, Image, Multiple, WebShare, AviBuilder };
 
     // The device and its picture.
     int deviceIndex = 0;
@@ -105,7 +106,8 @@ ParametersFile ReadCaptureParametersFile(const QString& path, bool deviceFile);
 QString WriteCaptureParametersFile(const QString& path, const CaptureParameters& parameters, bool deviceFile,
                                    const QDateTime& created = QDateTime::currentDateTime());
 
-// The mode key ("movie", "image", "multiple") of a file's mode; empty for Other.
+// The mode key ("movie", "image", "multiple", "webshare", "avibuilder") of a file's mode; empty for
+// Other.
 QString ModeKey(CaptureParameters::Mode mode);
 
 }  // namespace kestrova

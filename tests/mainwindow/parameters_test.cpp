@@ -99,10 +99,6 @@ TEST_F(Parameters, EachModeLoadsBackToTheSameControlsAndLines) {
         master->SetCaptureMode("image");
         ASSERT_TRUE(master->LoadCaptureParameters(first));
         const QString second = tempPath(QString("second-%1.vcp").arg(mode));
-        if (QLatin1String(mode) == QLatin1String("avibuilder") || QLatin1String(mode) == QLatin1String("webshare")) {
-            EXPECT_EQ(Vars.CaptureMode, "movie") << "a file without a mode's block loads as a movie";
-            continue;
-        }
         EXPECT_EQ(Vars.CaptureMode, mode);
         master->SaveCaptureParameters(second);
         EXPECT_EQ(setUp(second).join('\n').toStdString(), setUp(first).join('\n').toStdString());
@@ -163,7 +159,7 @@ TEST_F(Parameters, TheDeviceKeepsItsOwnFileWithoutTheAdvancedSettings) {
     master->videoScreen()->Disconnect();
     const QStringList kept = setUp(Master::deviceParametersPath());
     EXPECT_FALSE(kept.contains("; Advanced Settings"));
-    EXPECT_FALSE(kept.filter("Capture=").size()) << "written in the web share mode";
+    EXPECT_TRUE(kept.contains("Capture=Web Share"));
     // Connecting again gives the driver its file; the web share mode stays.
     master->videoScreen()->ConnectVideoCaptureDevice(capDriverCount() - 1, "vfw", "Test Pattern(VFW)");
     EXPECT_EQ(Vars.CaptureMode, "webshare");

@@ -6,8 +6,10 @@
 
 #include "capture/video_screen.h"
 #include "core/global_state.h"
+#include "detectors/autostart.h"
 #include "imaging/image_window.h"
 #include "platform/capture_control.h"
+#include "platform/joystick.h"
 #include "ui/keyed.h"
 
 #include "kestrova_test.h"
@@ -22,10 +24,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
 
+#include <SDL.h>
+
+#include <chrono>
 #include <memory>
 
 using namespace kestrova;
@@ -254,4 +260,105 @@ TEST_F(Series, AnExistingMovieIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(prompts->shown.back().icon, PromptIcon::None);
     EXPECT_EQ(recordImage(), "record");
     EXPECT_FALSE(master->shooter()->isEnabled());
+}
+
+TEST_F(Series, TheMotionTriggerTakesAnImageForEachChangeItSees) {
+    connectTestPattern();
+    QImage grey(320, 240, QImage::Format_BGR888);
+    grey.fill(QColor(100, 100, 100));
+    QImage bright = grey;
+    bright.fill(QColor(160, 160, 160));
+    QImage shown = grey;
+    master->currentFrame = [&] { return shown; };
+    chooseType(2);
+    master->triggerTypeClicked("motion");
+    master->RecordNow();
+    ASSERT_TRUE(master->motionTimer().isActive());
+    EXPECT_TRUE(Vars.MotionMultiple);
+
+    master->motionTimerTick();  // the reference
+    master->motionTimerTick();
+    EXPECT_EQ(status(), " 0% Image changed");
+    shown = bright;
+    master->motionTimerTick();
+    EXPECT_EQ(status(), "Image no. 1");
+    EXPECT_TRUE(master->motionTimer().isActive()) << "a series stays armed";
+    shown = grey;
+    master->motionTimerTick();
+    EXPECT_EQ(status(), "Image no. 2");
+    master->RecordNow();
+    EXPECT_FALSE(master->motionTimer().isActive());
+    EXPECT_EQ(QDir(tempPath("")).entryList({"door*.jpg"}).size(), 2);
+
+    // Armed once from the toolbar's drop-down, the first change starts the series itself.
+    master->triggerTypeClicked("manual");
+    master->multipleImageToolbarClicked("motion");
+    EXPECT_EQ(recordImage(), "stop");
+    master->motionTimerTick();
+    EXPECT_FALSE(master->shooter()->isEnabled());
+    shown = bright;
+    master->motionTimerTick();
+    EXPECT_TRUE(master->shooter()->isEnabled()) << "the series runs";
+    EXPECT_FALSE(master->motionTimer().isActive()) << "a single use disarms";
+    master->RecordNow();
+}
+
+TEST_F(Series, WithoutASourceTheMotionDetectorStopsWithAnError) {
+    master->currentFrame = [] { return QImage(); };
+    master->armMotion();
+    master->motionTimerTick();
+    EXPECT_FALSE(master->motionTimer().isActive());
+    EXPECT_EQ(status(), "Motion Detector Error");
+}
+
+TEST_F(Series, AJoystickButtonIsTheShooterOnePressAnImage) {
+    connectTestPattern();
+    chooseType(2);
+    master->triggerTypeClicked("joystick");
+    ASSERT_TRUE(master->joystick().running()) << "read while its trigger is chosen";
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 2, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    auto press = [&](bool down) {
+        SDL_JoystickSetVirtualButton(pad, 0, down ? SDL_PRESSED : SDL_RELEASED);
+        master->joystick().poll();
+    };
+    press(true);
+    press(false);  // no series yet: nothing, but the release counts
+    master->RecordNow();
+    press(true);
+    EXPECT_EQ(status(), "Image no. 1");
+    press(true);
+    press(false);
+    press(true);
+    EXPECT_EQ(status(), "Image no. 2") << "held down gives no more";
+    master->triggerTypeClicked("manual");
+    EXPECT_FALSE(master->joystick().running());
+    master->RecordNow();
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+}
+
+TEST_F(Series, TheScheduledStartStartsTheSeriesAndCloses) {
+    connectTestPattern();
+    chooseType(2);
+    master->showAutostart();
+    QPointer<Autostart> window = master->autostartWindow();
+    ASSERT_NE(window, nullptr);
+    auto now = std::chrono::steady_clock::now();
+    window->steadyClock = [&] { return now; };
+    window->findChild<QSpinBox*>("chor")->setValue(0);
+    window->findChild<QSpinBox*>("cmin")->setValue(0);
+    window->findChild<QSpinBox*>("csec")->setValue(2);
+    window->findChild<QPushButton*>("start")->click();
+    now += std::chrono::seconds(1);
+    window->tcountdown_Timer();
+    QApplication::processEvents();
+    EXPECT_EQ(recordImage(), "record");
+    now += std::chrono::seconds(1);
+    window->tcountdown_Timer();
+    ASSERT_TRUE(WaitUntil([&] { return recordImage() == "stop"; }, 2000));
+    EXPECT_TRUE(master->shooter()->isEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, 2000)) << "the start closes the window";
+    master->RecordNow();
 }

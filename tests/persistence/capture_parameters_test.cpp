@@ -64,7 +64,7 @@ class ParametersFiles : public test::KestrovaTest {};
 
 TEST(CaptureParameters, EachModeSavesAndLoadsBackToTheSameLines) {
     for (auto mode : {CaptureParameters::Mode::Movie, CaptureParameters::Mode::Image, CaptureParameters::Mode::Multiple,
-                      CaptureParameters::Mode::Other}) {
+                      CaptureParameters::Mode::WebShare, CaptureParameters::Mode::AviBuilder, CaptureParameters::Mode::Other}) {
         for (bool deviceFile : {false, true}) {
             SCOPED_TRACE(ModeKey(mode).toStdString() + (deviceFile ? " device file" : ""));
             const QString text = FormatCaptureParameters(Sample(mode), deviceFile, Created);
@@ -155,7 +155,9 @@ TEST(CaptureParameters, HowLinesReadBack) {
         {"Filename=/shots/a,b.avi", [](const auto& p) { return p.fileName == "/shots/a,b.avi"; }, "a comma is kept"},
         {"\"Filename=/shots/q.avi\"", [](const auto& p) { return p.fileName == "/shots/q.avi"; }, "quotes are dropped"},
         {"; Filename=/no.avi", [](const auto& p) { return !p.fileName; }, "comments are no keys"},
-        {"Capture=AVI Builder", [](const auto& p) { return p.mode == CaptureParameters::Mode::Other; }, "other modes"},
+        {"Capture=AVI Builder", [](const auto& p) { return p.mode == CaptureParameters::Mode::AviBuilder; }, "the AVI builder"},
+        {"Capture=web share", [](const auto& p) { return p.mode == CaptureParameters::Mode::WebShare; }, "the web share"},
+        {"Capture=Slide Show", [](const auto& p) { return p.mode == CaptureParameters::Mode::Other && p.captureLine; }, "other modes"},
         {"View Mode=preview", [](const auto& p) { return !p.overlay; }, "preview"},
         {"Device Index= 0", [](const auto& p) { return p.overlay && p.autostartSeconds == 10 && p.mode == CaptureParameters::Mode::Movie && p.frameRate == 12; },
          "defaults: overlay, 10 s countdown, movie, 12 fps"},

@@ -8,6 +8,7 @@
 #include "extract_command.h"
 #include "record_command.h"
 #include "scan_command.h"
+#include "run_command.h"
 #include "series_command.h"
 #include "still_command.h"
 #include "webshare_command.h"
@@ -77,7 +78,7 @@ const std::vector<Command>& Commands() {
          "  --codec NAME      the video compressor",
          "kestrova-cli record --source testpattern --out movie.avi --seconds 10 --audio"},
         {"series",
-         "--source S --type 0..4 --out FILE [--trigger timer|motion] [--interval S] [--count N] [--fps N]\n"
+         "--source S --type 0..4 --out FILE [--trigger timer|motion] [--interval S] [--count N] [--seconds N] [--fps N]\n"
          "            [--mask TEXT] [--insert FILE.iif] [--after SECONDS | --at \"YYYY-MM-DD HH:MM:SS\"]",
          RunSeriesCommand,
          "Takes a time-lapse series until --count images or Ctrl+C; one line per image: its number and file.\n"
@@ -86,12 +87,20 @@ const std::vector<Command>& Commands() {
          "  --out FILE        the movie, or the name the numbers go into (door.jpg: door000001.jpg ...)\n"
          "  --trigger T       timer (an image every --interval seconds, default 1) or motion (an image\n"
          "                    whenever the motion detector sees the picture change)\n"
-         "  --count N         ends the series after N images\n"
+         "  --count N         ends the series after N images; --seconds N after N seconds\n"
          "  --fps N           the movie's frame rate when it is played, 1..30 (default 11)\n"
          "  --mask TEXT       the image counter: 0000010 numbers with seven digits from 0000011 on\n"
          "  --insert FILE.iif stamps the image insertion file's texts on every image\n"
          "  --after SECONDS   starts after a countdown; --at starts at that date and time",
          "kestrova-cli series --source testpattern --type 2 --out shots/door.jpg --interval 10 --count 360"},
+        {"run", "FILE.vcp [--seconds N] [--source S]  (the capture a parameters file describes)", RunParametersCommand,
+         "Performs the capture a capture parameters file describes, as the window would: a movie (for its\n"
+         "length, or until Ctrl+C without a limit), a still, a series by timer or motion, or the web share;\n"
+         "it prints what record, still, series and webshare print.\n"
+         "  --seconds N       ends the movie, series or web share after N seconds\n"
+         "  --source S        the source instead of the file's device (a stream or camera address is not\n"
+         "                    kept in the file)",
+         "kestrova-cli run door.vcp --seconds 60"},
         {"webshare", "--source S [--port N] [--quality N] [--seconds N]  (the live page until Ctrl+C or N seconds)", RunWebShare,
          "Serves the web page with the live picture, as the web share mode does; the address goes to\n"
          "standard error. Port 0 takes any free port.",

@@ -41,6 +41,7 @@ struct Plan {
     bool motion = false;
     double interval = 1;
     long long count = 0;  // 0: until Ctrl+C
+    double seconds = 0;   // 0: no time bound
     double fps = 11;
     // When the series starts: now, after a countdown on the steady clock, or at a wall-clock time.
     double after = 0;
@@ -58,7 +59,7 @@ std::optional<double> ParseSeconds(const QString& text, double min, double max) 
 QString parse(const QStringList& arguments, Plan& plan) {
     QString error;
     const auto options = ParseOptions(
-        arguments, {"source", "type", "out", "trigger", "interval", "count", "fps", "mask", "insert", "after", "at"}, {}, error);
+        arguments, {"source", "type", "out", "trigger", "interval", "count", "seconds", "fps", "mask", "insert", "after", "at"}, {}, error);
     if (!options) return error;
     if (!options->positional.isEmpty()) return QStringLiteral("unexpected %1").arg(options->positional.front());
     plan.source = options->value("source");
@@ -82,6 +83,11 @@ QString parse(const QStringList& arguments, Plan& plan) {
         const auto count = ParseInt(options->value("count"), 1, 1000000000);
         if (!count) return QStringLiteral("--count takes a number of images from 1 on");
         plan.count = *count;
+    }
+    if (options->has("seconds")) {
+        const auto seconds = ParseSeconds(options->value("seconds"), 0.01, MaxWait);
+        if (!seconds) return QStringLiteral("--seconds takes seconds, more than 0");
+        plan.seconds = *seconds;
     }
     if (options->has("fps")) {
         const auto fps = ParseInt(options->value("fps"), 1, 30);
@@ -134,6 +140,11 @@ public:
             }
         }
         started_ = Clock::now();
+        if (plan_.seconds > 0) {
+            limit_.setSingleShot(true);
+            QObject::connect(&limit_, &QTimer::timeout, [this] { end(QString()); });
+            limit_.start(int(std::llround(plan_.seconds * 1000)));
+        }
         if (plan_.motion) {
             motionTimer_.setInterval(MotionTickMs);
             QObject::connect(&motionTimer_, &QTimer::timeout, [this] { motionTick(); });
@@ -151,6 +162,7 @@ public:
         if (!why.isEmpty() && failure_.isEmpty()) failure_ = why;
         timer_.stop();
         motionTimer_.stop();
+        limit_.stop();
         QCoreApplication::exit(0);
     }
 
@@ -229,6 +241,7 @@ private:
     MotionDetector detector_;
     QTimer timer_;
     QTimer motionTimer_;
+    QTimer limit_;
     Clock::time_point started_{};
     long long images_ = 0;
     QString failure_;
