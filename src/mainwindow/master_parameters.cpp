@@ -57,13 +57,7 @@ CaptureParameters Master::captureParameters() const {
     p.autostartSeconds = Vars.AutostartSeconds;
     p.fileName = Vars.CaptureFileName;
     for (size_t i = 0; i < p.info.size(); ++i) p.info[i] = Vars.AVIInfo[i];
-    const QString mode = Vars.CaptureMode;
-    p.mode = mode == QLatin1String("movie")      ? CaptureParameters::Mode::Movie
-             : mode == QLatin1String("image")    ? CaptureParameters::Mode::Image
-             : mode == QLatin1String("multiple")   ? CaptureParameters::Mode::Multiple
-             : mode == QLatin1String("webshare")   ? CaptureParameters::Mode::WebShare
-             : mode == QLatin1String("avibuilder") ? CaptureParameters::Mode::AviBuilder
-                                                   : CaptureParameters::Mode::Other;
+    p.mode = ModeOfKey(Vars.CaptureMode);
 
     p.audio = Down(movieToolbar_, "audio");
     p.audioChannels = audioChannels_->currentIndex() + 1;

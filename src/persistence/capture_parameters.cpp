@@ -196,6 +196,14 @@ QString ModeKey(CaptureParameters::Mode mode) {
     return {};
 }
 
+CaptureParameters::Mode ModeOfKey(const QString& key) {
+    for (auto mode : {CaptureParameters::Mode::Movie, CaptureParameters::Mode::Image, CaptureParameters::Mode::Multiple,
+                      CaptureParameters::Mode::WebShare, CaptureParameters::Mode::AviBuilder}) {
+        if (ModeKey(mode) == key) return mode;
+    }
+    return CaptureParameters::Mode::Other;
+}
+
 CaptureParameters ParseCaptureParameters(const QString& text, bool deviceFile) {
     const Reader read(text);
     CaptureParameters p;

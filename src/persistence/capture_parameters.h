@@ -109,5 +109,7 @@ QString WriteCaptureParametersFile(const QString& path, const CaptureParameters&
 // The mode key ("movie", "image", "multiple", "webshare", "avibuilder") of a file's mode; empty for
 // Other.
 QString ModeKey(CaptureParameters::Mode mode);
+// The other way round: Other for a key that is none of them.
+CaptureParameters::Mode ModeOfKey(const QString& key);
 
 }  // namespace kestrova

@@ -79,6 +79,7 @@ TEST(CaptureParameters, EachModeSavesAndLoadsBackToTheSameLines) {
                 continue;
             }
             EXPECT_EQ(back.mode, mode);
+            EXPECT_EQ(ModeOfKey(ModeKey(mode)), mode);
             EXPECT_EQ(FormatCaptureParameters(back, deviceFile, Created), text);
         }
     }
