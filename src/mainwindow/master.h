@@ -18,6 +18,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -297,9 +298,9 @@ private:
     void layOutStatusPanel();
     void buildWebShareBar();
     void buildSeriesBands();
-    QWidget* buildSeriesPanel(QToolBar* band);
-    void buildTriggerType(QToolBar* band);
-    void buildMultipleImageToolbar(QToolBar* band);
+    QWidget* buildSeriesPanel(QWidget* parent);
+    void buildTriggerType(QWidget* parent);
+    void buildMultipleImageToolbar(QWidget* parent);
     void fillSeriesLists();
     void multipleIntervalChanged(QSpinBox* control);
     // The band's controls that follow the output type (enabled or not, the "filename" picture).
@@ -402,6 +403,7 @@ private:
     QLabel* MotionLabel = nullptr;
     QToolBar* TriggerType = nullptr;
     QToolBar* MultipleImageToolbar = nullptr;
+    QHBoxLayout* seriesTools_ = nullptr;  // the multiple-image toolbar's row: the image settings join it
     QPointer<Image> MultiImage;
     MotionDetector motionDetector_;
     Joystick* Joystick1 = nullptr;

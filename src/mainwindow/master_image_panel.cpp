@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -47,7 +48,14 @@ void Master::buildImageSettings() {
         connect(AddKeyedButton(bar, QStringLiteral("preferences"), Translate(QStringLiteral("Preferences")), QString()),
                 &QAction::triggered, this, [this] { showPreferences(); });
         for (QAction* button : bar->actions()) button->setIcon(ButtonPicture(KeyOf(button)));
-        band(QString::fromLatin1(bands[size_t(element)]))->addWidget(bar);
+        if (element == 1 && seriesTools_ != nullptr) {
+            // The multiple-image band is two rows: these join its tools' row, as pictures with
+            // their names as tooltips.
+            bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            seriesTools_->addWidget(bar);
+        } else {
+            band(QString::fromLatin1(bands[size_t(element)]))->addWidget(bar);
+        }
         imageSettings_[size_t(element)] = bar;
     }
     // The device toolbar's still goes into a new editor, as "Capture Frame" does.

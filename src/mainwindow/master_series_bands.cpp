@@ -18,6 +18,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -48,10 +49,12 @@ QToolBar* innerToolbar(const QString& name, QWidget* parent) {
 
 void Master::buildSeriesBands() {
     QToolBar* multiple = addBand(QStringLiteral("multiple"), Translate(QStringLiteral("Multiple Image Capture")));
+    // Two rows, so that the band fits the window's width: the lists, the triggers over the tools,
+    // and the trigger's own controls at the right.
     auto* lists = new QWidget(multiple);
-    auto* column = new QVBoxLayout(lists);
-    column->setContentsMargins(4, 0, 4, 0);
-    column->setSpacing(2);
+    auto* grid = new QGridLayout(lists);
+    grid->setContentsMargins(4, 0, 4, 0);
+    grid->setSpacing(2);
     multipleImageModeList_ = new QComboBox(lists);
     multipleImageModeList_->setObjectName(QStringLiteral("MultipleImageMode"));
     multipleImageModeList_->setToolTip(Translate(QStringLiteral("File type selection")));
@@ -62,16 +65,21 @@ void Master::buildSeriesBands() {
     multipleImageFrameRate_ = new QComboBox(lists);
     multipleImageFrameRate_->setObjectName(QStringLiteral("MultipleImageFrameRate"));
     multipleImageFrameRate_->setToolTip(Translate(QStringLiteral("Frame Rate for Movie Viewer")));
-    column->addWidget(multipleImageModeList_);
-    column->addWidget(multipleImageFrameRate_);
-    multiple->addWidget(lists);
+    grid->addWidget(multipleImageModeList_, 0, 0);
+    grid->addWidget(multipleImageFrameRate_, 1, 0);
     connect(multipleImageModeList_, &QComboBox::activated, this, &Master::multipleImageModeClicked);
     connect(multipleImageFrameRate_, &QComboBox::currentIndexChanged, this,
             [this](int position) { videoScreen_->values.multipleImageFrameRatePosition = std::max(0, position); });
 
-    buildTriggerType(multiple);
-    multiple->addWidget(buildSeriesPanel(multiple));
-    buildMultipleImageToolbar(multiple);
+    buildTriggerType(lists);
+    grid->addWidget(TriggerType, 0, 1, Qt::AlignLeft);
+    buildMultipleImageToolbar(lists);
+    seriesTools_ = new QHBoxLayout;
+    seriesTools_->setSpacing(0);
+    seriesTools_->addWidget(MultipleImageToolbar);
+    grid->addLayout(seriesTools_, 1, 1, Qt::AlignLeft);
+    grid->addWidget(buildSeriesPanel(lists), 0, 2, 2, 1);
+    multiple->addWidget(lists);
 
     currentFrame = [this] { return videoScreen_->CurrentFrame(); };
     motionTimer_.setInterval(600);
@@ -93,8 +101,8 @@ void Master::buildSeriesBands() {
     });
 }
 
-QWidget* Master::buildSeriesPanel(QToolBar* band) {
-    auto* panel = new QWidget(band);
+QWidget* Master::buildSeriesPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("MultiplePanel"));
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 0, 4, 0);
@@ -133,8 +141,9 @@ QWidget* Master::buildSeriesPanel(QToolBar* band) {
     return panel;
 }
 
-void Master::buildTriggerType(QToolBar* band) {
-    TriggerType = innerToolbar(QStringLiteral("TriggerType"), band);
+void Master::buildTriggerType(QWidget* parent) {
+    TriggerType = innerToolbar(QStringLiteral("TriggerType"), parent);
+    TriggerType->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* group = new QActionGroup(TriggerType);
     const std::array<std::tuple<const char*, const char*, const char*>, 4> triggers = {
         {{"manual", "Manual", "Manual Trigger"}, {"timer", "Timer", "Timer Trigger"}, {"motion", "Motion", "Motion Trigger"},
@@ -148,11 +157,10 @@ void Master::buildTriggerType(QToolBar* band) {
         group->addAction(button);
         connect(button, &QAction::triggered, this, [this, buttonKey] { triggerTypeClicked(buttonKey); });
     }
-    band->addWidget(TriggerType);
 }
 
-void Master::buildMultipleImageToolbar(QToolBar* band) {
-    MultipleImageToolbar = innerToolbar(QStringLiteral("MultipleImageToolbar"), band);
+void Master::buildMultipleImageToolbar(QWidget* parent) {
+    MultipleImageToolbar = innerToolbar(QStringLiteral("MultipleImageToolbar"), parent);
     MultipleImageToolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     struct Button {
         const char* key;
@@ -195,7 +203,6 @@ void Master::buildMultipleImageToolbar(QToolBar* band) {
     }
     // The upload settings' window comes with the uploads.
     FindKeyed<QAction>(MultipleImageToolbar, QStringLiteral("netset"))->setVisible(false);
-    band->addWidget(MultipleImageToolbar);
 }
 
 void Master::fillSeriesLists() {
