@@ -83,6 +83,23 @@ void scannerBody(QPainter& p) {
     p.drawRect(QRectF(4, 13, 16, 2));
 }
 
+void clock(QPainter& p) {
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(2, 2, 20, 20));
+    p.setPen(QPen(Ink, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 12), QPointF(12, 6));
+    p.drawLine(QPointF(12, 12), QPointF(16, 14));
+}
+
+// A camera watching: waves in front of its lens.
+void motion(QPainter& p) {
+    p.setBrush(Steel);
+    p.drawRoundedRect(QRectF(2, 8, 12, 9), 2, 2);
+    p.setPen(QPen(QColor(220, 120, 0), 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) p.drawArc(QRectF(10 + 3 * i, 6 + i, 6, 13 - 2 * i), -60 * 16, 120 * 16);
+}
+
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table = {
         {QStringLiteral("record"), [](QPainter& p) { p.setBrush(QColor(220, 0, 0)); p.drawEllipse(QRectF(3, 3, 18, 18)); }},
@@ -111,6 +128,41 @@ const std::map<QString, Drawing>& drawings() {
              p.drawLine(QPointF(2, 12), QPointF(22, 12));
              p.drawLine(QPointF(4, 7), QPointF(20, 7));
              p.drawLine(QPointF(4, 17), QPointF(20, 17));
+         }},
+        {QStringLiteral("autostart"), clock},
+        {QStringLiteral("motion"), motion},
+        {QStringLiteral("manual"),
+         [](QPainter& p) {
+             p.setBrush(QColor(220, 0, 0));
+             p.drawEllipse(QRectF(6, 10, 12, 12));
+             p.setBrush(QColor(240, 210, 180));
+             p.drawRoundedRect(QRectF(10, 1, 5, 13), 2, 2);
+         }},
+        {QStringLiteral("joystick"),
+         [](QPainter& p) {
+             p.setBrush(Steel);
+             p.drawRoundedRect(QRectF(3, 16, 18, 6), 2, 2);
+             p.drawRect(QRectF(11, 7, 2, 10));
+             p.setBrush(QColor(220, 0, 0));
+             p.drawEllipse(QRectF(8, 2, 8, 8));
+         }},
+        {QStringLiteral("ftp"),
+         [](QPainter& p) {
+             p.setBrush(Steel);
+             p.drawRect(QRectF(3, 16, 18, 6));
+             p.setPen(QPen(QColor(0, 140, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.setBrush(Qt::NoBrush);
+             p.drawPolyline(QPolygonF({QPointF(7, 8), QPointF(12, 3), QPointF(17, 8)}));
+             p.drawLine(QPointF(12, 3), QPointF(12, 13));
+         }},
+        {QStringLiteral("effects"),
+         [](QPainter& p) {
+             p.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(4, 20), QPointF(15, 9));
+             p.setPen(QPen(QColor(230, 170, 0), 2, Qt::SolidLine, Qt::RoundCap));
+             for (const auto& [dx, dy] : {std::pair{0, -6}, std::pair{6, 0}, std::pair{4, -4}}) {
+                 p.drawLine(QPointF(17, 7), QPointF(17 + dx, 7 + dy));
+             }
          }},
         {QStringLiteral("open"), folder},
         {QStringLiteral("save"), disk},
