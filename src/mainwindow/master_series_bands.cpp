@@ -193,9 +193,8 @@ void Master::buildMultipleImageToolbar(QToolBar* band) {
             MultipleImageToolbar->widgetForAction(FindKeyed<QAction>(MultipleImageToolbar, QString::fromLatin1(key))));
         if (button) button->setPopupMode(mode);
     }
-    // The upload settings' window comes with the uploads.
-    FindKeyed<QAction>(MultipleImageToolbar, QStringLiteral("netset"))->setVisible(false);
     band->addWidget(MultipleImageToolbar);
+    setUpUploads();
 }
 
 void Master::fillSeriesLists() {
