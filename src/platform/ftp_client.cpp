@@ -42,6 +42,7 @@ struct Reading {
     qint64 sent = 0;
     const std::function<void(qint64, qint64)>* chunkSent = nullptr;
     const std::atomic<bool>* abort = nullptr;
+    qint64* handedOver = nullptr;
 };
 
 size_t ReadChunk(char* buffer, size_t size, size_t count, void* user) {
@@ -51,6 +52,7 @@ size_t ReadChunk(char* buffer, size_t size, size_t count, void* user) {
     const qint64 got = reading->file->read(buffer, wanted);
     if (got < 0) return CURL_READFUNC_ABORT;
     reading->sent += got;
+    *reading->handedOver += got;
     if (got == ChunkBytes && *reading->chunkSent) (*reading->chunkSent)(reading->sent, reading->total);
     return size_t(got);
 }
@@ -137,6 +139,7 @@ FtpResult FtpClient::store(const QString& localFile, const QString& remoteName, 
     reading.total = file.size();
     reading.chunkSent = &chunkSent;
     reading.abort = &abort_;
+    reading.handedOver = &handedOver_;
     CURL* easy = Easy(easy_);
     curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
@@ -163,6 +166,7 @@ FtpResult FtpClient::perform() {
             code = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
+        const qint64 before = handedOver_;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             code = CURLE_OUT_OF_MEMORY;
             break;
@@ -174,6 +178,9 @@ FtpResult FtpClient::perform() {
             }
             break;
         }
+        // libcurl takes one chunk a turn: while it takes them, the socket has room, and a poll
+        // would only say so.
+        if (handedOver_ != before) continue;
         curl_multi_poll(multi, nullptr, 0, PollMilliseconds, nullptr);
     }
     // Taken out in the middle of a transfer, the handle's connection is closed.

@@ -68,6 +68,7 @@ private:
     FtpDestination destination_;
     QString directory_;
     bool passive_ = false;
+    qint64 handedOver_ = 0;
     std::atomic<bool> abort_{false};
 };
 
