@@ -38,11 +38,13 @@ QString Uploader::queueText() const {
 }
 
 void Uploader::CloseFTPConnection() {
-    if (busy_) {
-        abortNumber_ = currentNumber_;
-        client_.abort();
-    }
     status_.setText(QStringLiteral("FTP Connection Closed."));
+    if (!busy_) return;
+    abortNumber_ = currentNumber_;
+    client_.abort();
+    // The worker ends the transfer within a second (libcurl may be waiting for the server's answer);
+    // the image is done with now, and the worker's late word on it is not waited for.
+    finished(currentNumber_, UploadResult::Aborted);
 }
 
 void Uploader::retryTick() { pump(); }
@@ -92,7 +94,7 @@ void Uploader::pump() {
 }
 
 void Uploader::finished(qint64 number, UploadResult result) {
-    if (number != currentNumber_) return;
+    if (!busy_ || number != currentNumber_) return;
     busy_ = false;
     switch (result) {
     case UploadResult::Sent:

@@ -57,6 +57,12 @@ size_t ReadChunk(char* buffer, size_t size, size_t count, void* user) {
     return size_t(got);
 }
 
+// libcurl waits for the server's answer after the last byte without its multi loop; it asks this
+// once a second meanwhile, so that an abort ends that wait too.
+int Progress(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(abort)->load() ? 1 : 0;
+}
+
 }  // namespace
 
 bool FtpDestination::tls() const { return server.startsWith(QLatin1String("ftps://"), Qt::CaseInsensitive); }
@@ -107,6 +113,9 @@ FtpResult FtpClient::connect(const FtpDestination& destination) {
     }
     curl_easy_setopt(easy, CURLOPT_USE_SSL, long(destination.tls() ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     if (!destination.caFile.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, destination.caFile.toLocal8Bit().constData());
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &abort_);
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(easy, CURLOPT_URL, url(QString()).toUtf8().constData());
     return perform();

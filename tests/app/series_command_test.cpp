@@ -3,6 +3,7 @@
 // lines it refuses.
 
 #include "app/cli/cli.h"
+#include "core/settings.h"
 
 #include "cli_runner.h"
 #include "ftp_test_server.h"
@@ -157,6 +158,8 @@ TEST_F(SeriesCommandTest, FtpSendsEveryImageAndNeverShowsThePassword) {
     ASSERT_TRUE(server.start());
     const QString shots = tempPath(QStringLiteral("out/door.jpg"));
     ASSERT_TRUE(QDir().mkpath(tempPath(QStringLiteral("out"))));
+    // The hang-up would reach for this machine's own mobile connections.
+    SaveSetting(SettingsAppVC, "NET", "HANGUP", "0");
     qputenv("KESTROVA_FTP_PASSWORD", "secret");
     const QString address = QStringLiteral("ftp://cam@127.0.0.1:%1/shots").arg(server.port());
     const test::CliOutcome run = RunCli(series({"--type", "2", "--out", shots, "--interval", "0.2", "--count", "2", "--ftp", address}));

@@ -7,6 +7,7 @@
 
 #include "ftp_test_server.h"
 #include "kestrova_test.h"
+#include "upload_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,16 +28,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root + "/shots"));
     }
 
-    // A file of `size` bytes, none of them alike in a row.
-    QString image(const QString& name, int size) {
-        QByteArray bytes(size, '\0');
-        for (int i = 0; i < size; ++i) bytes[i] = char(i * 7 + 3);
-        const QString path = tempPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString image(const QString& name, int size) { return test::WritePicture(tempPath(name), size); }
 
     FtpDestination destination(const FtpTestServer& server) const {
         return {QStringLiteral("127.0.0.1"), server.port(), server.options().user, server.options().password, QString()};
@@ -53,11 +45,6 @@ protected:
         status.observer = [&](const QString& text) { texts << text; };
         const UploadResult result = UploadImageByFTP(client, job, status);
         return {result, texts, status.FTPPercent()};
-    }
-
-    static QByteArray contents(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
     QString root;
@@ -86,7 +73,7 @@ TEST_F(FtpUpload, TheTextsStepByHundredBytesAndTheFileArrivesWhole) {
         EXPECT_EQ(run.result, UploadResult::Sent);
         EXPECT_EQ(run.texts, QStringList({"Connecting...", "Connected", "Directory changed"}) + c.transfer + QStringList{"File Transfered."});
         EXPECT_EQ(run.percent, c.percent);
-        EXPECT_EQ(contents(root + "/shots/" + QFileInfo(local).fileName()), contents(local));
+        EXPECT_EQ(test::FileBytes(root + "/shots/" + QFileInfo(local).fileName()), test::FileBytes(local));
     }
     // The same client went on over one connection; closing it says so.
     UploadStatus status;
@@ -128,7 +115,7 @@ TEST_F(FtpUpload, AFailedDirectoryChangeLeavesTheFileInTheLoginDirectory) {
     const Run run = upload({local, "door.jpg", destination(server), QStringLiteral("no/such/folder")});
     EXPECT_EQ(run.result, UploadResult::Sent);
     EXPECT_EQ(run.texts.mid(0, 3), QStringList({"Connecting...", "Connected", "Can't change directory."}));
-    EXPECT_EQ(contents(root + "/door.jpg"), contents(local));
+    EXPECT_EQ(test::FileBytes(root + "/door.jpg"), test::FileBytes(local));
 }
 
 TEST_F(FtpUpload, AServerThatRefusesActiveModeGetsTheFilePassively) {
@@ -141,7 +128,7 @@ TEST_F(FtpUpload, AServerThatRefusesActiveModeGetsTheFilePassively) {
     const Run run = upload({local, "door.jpg", destination(server), QString()});
     EXPECT_EQ(run.result, UploadResult::Sent) << run.texts.join(" | ").toStdString();
     EXPECT_TRUE(client.passive());
-    EXPECT_EQ(contents(root + "/door.jpg"), contents(local));
+    EXPECT_EQ(test::FileBytes(root + "/door.jpg"), test::FileBytes(local));
 }
 
 TEST_F(FtpUpload, TlsIsCheckedAgainstTheCertificateFile) {
@@ -163,7 +150,7 @@ TEST_F(FtpUpload, TlsIsCheckedAgainstTheCertificateFile) {
     UploadStatus status;
     EXPECT_EQ(UploadImageByFTP(trusting, {local, "door.jpg", secure, QStringLiteral("shots")}, status), UploadResult::Sent)
         << status.FTPStatusText().toStdString();
-    EXPECT_EQ(contents(root + "/shots/door.jpg"), contents(local));
+    EXPECT_EQ(test::FileBytes(root + "/shots/door.jpg"), test::FileBytes(local));
 }
 
 TEST_F(FtpUpload, RemoteNamesAndTransferTexts) {
@@ -179,16 +166,8 @@ TEST_F(FtpUpload, HangUpTakesDownOnlyDialUpConnectionsThroughNmcli) {
               QStringList({"a1", "c3", "e5", "f6"}));
 
     const QString bin = tempPath("bin");
-    ASSERT_TRUE(QDir().mkpath(bin));
     const QString log = tempPath("nmcli.log");
-    QFile script(bin + "/nmcli");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n"
-                                "if [ \"$1\" = -t ]; then printf 'u-mobile:gsm\\nu-wired:802-3-ethernet\\nu-dsl:pppoe\\n'; fi\n")
-                     .arg(log)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test::WriteFakeNmcli(bin, log, "u-mobile:gsm\\nu-wired:802-3-ethernet\\nu-dsl:pppoe\\n"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ":" + path);
     HangUpDialUp();
@@ -196,8 +175,6 @@ TEST_F(FtpUpload, HangUpTakesDownOnlyDialUpConnectionsThroughNmcli) {
     qputenv("PATH", tempPath("nowhere").toUtf8());
     HangUpDialUp();
     qputenv("PATH", path);
-    QFile written(log);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(QString::fromUtf8(test::FileBytes(log)).split('\n', Qt::SkipEmptyParts),
               QStringList({"-t -f UUID,TYPE connection show --active", "connection down uuid u-mobile", "connection down uuid u-dsl"}));
 }

@@ -4,6 +4,7 @@
 #include "network/upload_queue.h"
 
 #include "kestrova_test.h"
+#include "upload_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +32,6 @@ protected:
     static QString take(UploadQueue& queue) {
         const std::optional<QueuedUpload> entry = queue.next();
         return entry ? entry->remoteName : QStringLiteral("(none)");
-    }
-    static QByteArray contents(const QString& path) {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 
     UploadQueue::Clock::time_point now{std::chrono::hours(1)};
@@ -102,7 +99,7 @@ TEST_F(UploadQueueTest, ARefreshedFileKeepsOnlyItsLatestPicture) {
     q.sent();
     const std::optional<QueuedUpload> latest = q.next();
     ASSERT_TRUE(latest);
-    EXPECT_EQ(contents(latest->image), "third");
+    EXPECT_EQ(test::FileBytes(latest->image), "third");
 }
 
 TEST_F(UploadQueueTest, TheLimitsDropTheOldestAndSaySo) {
@@ -153,7 +150,7 @@ TEST_F(UploadQueueTest, TheNextRunFindsTheImagesInOrder) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->remoteName, "a.jpg");
     EXPECT_EQ(first->destination, home);
-    EXPECT_EQ(contents(first->image), "picture a");
+    EXPECT_EQ(test::FileBytes(first->image), "picture a");
     again.sent();
     const std::optional<QueuedUpload> second = again.next();
     ASSERT_TRUE(second);

@@ -9,6 +9,7 @@
 
 #include "ftp_test_server.h"
 #include "kestrova_test.h"
+#include "upload_fixtures.h"
 #include "wait_until.h"
 
 #include <QDir>
@@ -36,19 +37,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root));
     }
 
-    QString image(const QString& name, int size) {
-        QByteArray bytes(size, '\0');
-        for (int i = 0; i < size; ++i) bytes[i] = char(i * 13 + name.size());
-        const QString path = tempPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray contents(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    }
+    QString image(const QString& name, int size) { return test::WritePicture(tempPath(name), size, int(name.size())); }
 
     std::unique_ptr<Uploader> uploader() {
         auto made = std::make_unique<Uploader>(homeFolder() + "upload-queue", [](const UploadDestination&) { return QStringLiteral("secret"); },
@@ -92,7 +81,7 @@ TEST_F(UploaderTest, AnImageWaitsForAServerThatStoppedAlsoAcrossARestart) {
     up->retryTick();
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }, 10000));
     EXPECT_EQ(results.back(), UploadResult::Sent);
-    EXPECT_EQ(contents(root + "/first.jpg"), contents(first));
+    EXPECT_EQ(test::FileBytes(root + "/first.jpg"), test::FileBytes(first));
 
     // Down again: the next image waits in the queue while the program ends and starts again.
     server->kill();
@@ -121,7 +110,8 @@ TEST_F(UploaderTest, TheWindowShowsTheUploadAndItsCloseButtonEndsItAtOnce) {
     FtpTestServer server(root, slow);
     ASSERT_TRUE(server.start());
     std::unique_ptr<Uploader> up = uploader();
-    const QString big = image("big.jpg", 400000);
+    // More than the loopback's socket buffers take: the transfer cannot end before the server reads it.
+    const QString big = image("big.jpg", 16 << 20);
     const QString next = image("next.jpg", 500);
     auto* window = new FTPImage(*up);
     QPointer<FTPImage> watched(window);
@@ -131,6 +121,7 @@ TEST_F(UploaderTest, TheWindowShowsTheUploadAndItsCloseButtonEndsItAtOnce) {
     EXPECT_EQ(window->Remotefile->text(), "Uploading big.jpg");
     ASSERT_TRUE(WaitUntil([&] { return up->FTPStatusText().startsWith("Transfering: "); }, 10000));
     ASSERT_TRUE(WaitUntil([&] { return up->FTPPercent() > 1; }, 10000));
+    ASSERT_LT(up->FTPPercent(), 100);
     window->statusTick();
     EXPECT_TRUE(window->Status->text().startsWith("Transfering: ")) << window->Status->text().toStdString();
     EXPECT_GT(window->ProgressBar->value(), 1);
@@ -140,13 +131,13 @@ TEST_F(UploaderTest, TheWindowShowsTheUploadAndItsCloseButtonEndsItAtOnce) {
     clock.start();
     window->Command1->click();
     EXPECT_FALSE(window->isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 5000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_FALSE(results.empty());
+    EXPECT_LT(clock.elapsed(), 100);
     EXPECT_EQ(results.front(), UploadResult::Aborted);
     // The closed upload is not tried again; the next image goes on.
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }, 10000));
     EXPECT_EQ(results.back(), UploadResult::Sent);
-    EXPECT_EQ(contents(root + "/next.jpg"), contents(next));
+    EXPECT_EQ(test::FileBytes(root + "/next.jpg"), test::FileBytes(next));
     EXPECT_EQ(up->queue().size(), 0);
     delete watched.data();
 }
@@ -155,13 +146,8 @@ TEST_F(UploaderTest, DialUpIsHungUpOnceNothingWaitsWhenAsked) {
     FtpTestServer server(root, {});
     ASSERT_TRUE(server.start());
     const QString bin = tempPath("bin");
-    ASSERT_TRUE(QDir().mkpath(bin));
     const QString log = tempPath("nmcli.log");
-    QFile script(bin + "/nmcli");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n[ \"$1\" = -t ] && echo 'u-mobile:gsm'\nexit 0\n").arg(log).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test::WriteFakeNmcli(bin, log, "u-mobile:gsm\\n"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ":" + path);
 
@@ -177,7 +163,7 @@ TEST_F(UploaderTest, DialUpIsHungUpOnceNothingWaitsWhenAsked) {
         EXPECT_EQ(QFile::exists(log), hangUp);
     }
     qputenv("PATH", path);
-    EXPECT_EQ(contents(log), "-t -f UUID,TYPE connection show --active\nconnection down uuid u-mobile\n");
+    EXPECT_EQ(test::FileBytes(log), "-t -f UUID,TYPE connection show --active\nconnection down uuid u-mobile\n");
 }
 
 TEST_F(UploaderTest, InternetSettingsEditTheFtpGlobals) {
