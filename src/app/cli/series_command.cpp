@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -73,15 +74,16 @@ QString ParseFtp(const QString& address, const QString& caFile, Plan& plan) {
     UploadDestination destination;
     destination.server = scheme == QLatin1String("ftps") ? QStringLiteral("ftps://") + url.host() : url.host();
     destination.port = url.port(21);
-    destination.username = url.userName();
+    destination.username = url.userName(QUrl::FullyDecoded);
     // The path is the directory from the login directory on; "//pub" names the absolute "/pub".
-    QString directory = url.path();
+    QString directory = url.path(QUrl::FullyDecoded);
     if (directory.startsWith(u'/')) directory.remove(0, 1);
     while (directory.size() > 1 && directory.endsWith(u'/')) directory.chop(1);
     destination.directory = directory;
-    destination.caFile = caFile;
+    // The queue keeps it for later runs, which may start elsewhere.
+    if (!caFile.isEmpty()) destination.caFile = QFileInfo(caFile).absoluteFilePath();
     plan.ftp = destination;
-    plan.ftpPassword = url.password().isEmpty() ? qEnvironmentVariable("KESTROVA_FTP_PASSWORD") : url.password();
+    plan.ftpPassword = url.password().isEmpty() ? qEnvironmentVariable("KESTROVA_FTP_PASSWORD") : url.password(QUrl::FullyDecoded);
     return {};
 }
 
