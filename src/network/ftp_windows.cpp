@@ -45,6 +45,8 @@ FTPImage::FTPImage(Uploader& uploader, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     ProgressBar->setRange(1, 100);
     ProgressBar->setValue(1);
+    // The value is the percent sent; Qt's own text would count from the minimum of 1.
+    ProgressBar->setFormat(QStringLiteral("%v%"));
     // The clip plays while the window is open; without it the window does without.
     auto* clip = new QMovie(ProgramFolder() + QStringLiteral("qb2kua.iva"), QByteArray(), this);
     if (clip->isValid()) {
