@@ -16,7 +16,7 @@ _kestrova_cli() {
             COMPREPLY=($(compgen -W "$sources" -- "$current"))
             return
             ;;
-        --out | --insert | --in)
+        --out | --insert | --in | --ftp-ca)
             COMPREPLY=($(compgen -f -- "$current"))
             return
             ;;

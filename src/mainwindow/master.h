@@ -37,12 +37,14 @@ class Autostart;
 class Joystick;
 class ChooseDevice;
 class Fullscreen;
+class FTPImage;
 class HelpWindow;
 class DeviceToolbar;
 class Image;
 class Insertion;
 class OtherInfo;
 class MovieViewer;
+class NetConfig;
 class AviBuilderPanel;
 class CodecsWindow;
 class Preferences;
@@ -51,6 +53,7 @@ class ScannerSource;
 class ScanProgress;
 struct ScanOutcome;
 class StreamServer;
+class Uploader;
 class VideoScreen;
 struct CaptureParameters;
 struct DeviceControls;
@@ -188,6 +191,13 @@ public:
     // The scheduled start window ("autostart" buttons): one, brought forward; null while closed.
     void showAutostart();
     Autostart* autostartWindow() const;
+    // The uploads of the series' images ("ftp" button down): the uploader, the upload window while
+    // images are sent, and the "netset" button's Internet Settings (one window, brought forward).
+    Uploader& uploader() const { return *uploader_; }
+    void uploadImage(const QString& localFile, const QString& remoteName);
+    FTPImage* uploadWindow() const;
+    void showInternetSettings();
+    NetConfig* internetSettingsWindow() const;
 
     // The newest picture the motion detector looks at: the video window's; tests inject their own.
     std::function<QImage()> currentFrame;
@@ -301,6 +311,7 @@ private:
     QWidget* buildSeriesPanel(QWidget* parent);
     void buildTriggerType(QWidget* parent);
     void buildMultipleImageToolbar(QWidget* parent);
+    void setUpUploads();
     void fillSeriesLists();
     void multipleIntervalChanged(QSpinBox* control);
     // The band's controls that follow the output type (enabled or not, the "filename" picture).
@@ -409,6 +420,9 @@ private:
     Joystick* Joystick1 = nullptr;
     JoystickEdge joystickEdge_;
     QPointer<Autostart> autostart_;
+    Uploader* uploader_ = nullptr;
+    QPointer<FTPImage> ftpImage_;
+    QPointer<NetConfig> netConfig_;
     QComboBox* aviBuildFps_ = nullptr;
     QToolBar* TunerBar = nullptr;
     QScrollBar* TunerSlider = nullptr;

@@ -201,8 +201,7 @@ void Master::buildMultipleImageToolbar(QWidget* parent) {
             MultipleImageToolbar->widgetForAction(FindKeyed<QAction>(MultipleImageToolbar, QString::fromLatin1(key))));
         if (button) button->setPopupMode(mode);
     }
-    // The upload settings' window comes with the uploads.
-    FindKeyed<QAction>(MultipleImageToolbar, QStringLiteral("netset"))->setVisible(false);
+    setUpUploads();
 }
 
 void Master::fillSeriesLists() {

@@ -1,13 +1,17 @@
 // kestrova-cli series as a user runs it: numbered and refreshed files, a movie of the images, a
-// delayed start, Ctrl+C, a file that cannot be written and the command lines it refuses.
+// delayed start, Ctrl+C, a file that cannot be written, uploads to an FTP server and the command
+// lines it refuses.
 
 #include "app/cli/cli.h"
+#include "core/settings.h"
 
 #include "cli_runner.h"
+#include "ftp_test_server.h"
 #include "kestrova_test.h"
 #include "movie_probe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -144,5 +148,42 @@ TEST_F(SeriesCommandTest, RefusedCommandLines) {
         const test::CliOutcome run = RunCli(arguments);
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.says))) << run.err.toStdString();
+    }
+}
+
+TEST_F(SeriesCommandTest, FtpSendsEveryImageAndNeverShowsThePassword) {
+    const QString root = tempPath(QStringLiteral("server"));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/shots")));
+    test::FtpTestServer server(root, {});
+    ASSERT_TRUE(server.start());
+    const QString shots = tempPath(QStringLiteral("out/door.jpg"));
+    ASSERT_TRUE(QDir().mkpath(tempPath(QStringLiteral("out"))));
+    // The hang-up would reach for this machine's own mobile connections.
+    SaveSetting(SettingsAppVC, "NET", "HANGUP", "0");
+    qputenv("KESTROVA_FTP_PASSWORD", "secret");
+    const QString address = QStringLiteral("ftp://cam@127.0.0.1:%1/shots").arg(server.port());
+    const test::CliOutcome run = RunCli(series({"--type", "2", "--out", shots, "--interval", "0.2", "--count", "2", "--ftp", address}));
+    qunsetenv("KESTROVA_FTP_PASSWORD");
+    ASSERT_EQ(run.status, cli::ExitOk) << run.err.toStdString();
+    EXPECT_EQ(lines(run.out).filter(QStringLiteral("sent=")), QStringList({"sent=door000001.jpg", "sent=door000002.jpg"}));
+    for (const char* name : {"door000001.jpg", "door000002.jpg"}) {
+        QFile sent(root + QStringLiteral("/shots/") + name);
+        QFile kept(tempPath(QStringLiteral("out/")) + name);
+        ASSERT_TRUE(sent.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(sent.readAll(), kept.readAll()) << name;
+    }
+
+    // A wrong password in the address: the images wait in the queue, and the output never shows it.
+    const QString wrong = QStringLiteral("ftp://cam:hunter2@127.0.0.1:%1/shots").arg(server.port());
+    const test::CliOutcome refused = RunCli(series({"--type", "4", "--out", shots, "--interval", "0.1", "--count", "1", "--ftp", wrong}));
+    EXPECT_EQ(refused.status, cli::ExitFailed);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Error:Login denied"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("1 image(s) wait in the upload queue"))) << refused.err.toStdString();
+    EXPECT_FALSE((refused.out + refused.err).contains(QStringLiteral("hunter2")));
+
+    for (const QStringList& bad : {QStringList{"--type", "2", "--out", shots, "--ftp", "http://127.0.0.1/"},
+                                   QStringList{"--type", "0", "--out", tempPath(QStringLiteral("m.avi")), "--ftp", address},
+                                   QStringList{"--type", "2", "--out", shots, "--ftp-ca", "ca.pem"}}) {
+        EXPECT_EQ(RunCli(series(bad)).status, cli::ExitUsage) << bad.join(' ').toStdString();
     }
 }

@@ -1,17 +1,21 @@
 // The multiple-image series through the real main window and Test Pattern: the band per trigger and
-// output type, images by the Shooter, CTRL+F12 and the timer, a movie series, the clipboard, and a
-// series that cannot write its files.
+// output type, images by the Shooter, CTRL+F12 and the timer, a movie series, the clipboard, a
+// series that cannot write its files, and its uploads to an FTP server on 127.0.0.1.
 
 #include "mainwindow/master.h"
 
 #include "capture/video_screen.h"
 #include "core/global_state.h"
+#include "core/settings.h"
 #include "detectors/autostart.h"
 #include "imaging/image_window.h"
+#include "network/ftp_windows.h"
+#include "network/uploader.h"
 #include "platform/capture_control.h"
 #include "platform/joystick.h"
 #include "ui/keyed.h"
 
+#include "ftp_test_server.h"
 #include "kestrova_test.h"
 #include "media_test_support.h"
 #include "movie_probe.h"
@@ -21,8 +25,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -361,4 +367,49 @@ TEST_F(Series, TheScheduledStartStartsTheSeriesAndCloses) {
     EXPECT_TRUE(master->shooter()->isEnabled());
     EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, 2000)) << "the start closes the window";
     master->RecordNow();
+}
+
+TEST_F(Series, NetsetOpensTheInternetSettingsOnce) {
+    chooseType(2);
+    ASSERT_TRUE(tool("netset")->isVisible());
+    ASSERT_TRUE(tool("netset")->isEnabled());
+    tool("netset")->trigger();
+    tool("netset")->trigger();
+    NetConfig* settings = master->internetSettingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(master->findChildren<NetConfig*>().size(), 1);
+    settings->frmFTP_Address->setText("127.0.0.1");
+    settings->okButton->click();
+    EXPECT_EQ(Vars.FTPServer, "127.0.0.1");
+}
+
+TEST_F(Series, ItsImagesAreUploadedWhileItGoesOn) {
+    const QString root = tempPath("server");
+    ASSERT_TRUE(QDir().mkpath(root + "/shots"));
+    test::FtpTestServer server(root, {});
+    ASSERT_TRUE(server.start());
+    Vars.FTPServer = "127.0.0.1";
+    Vars.FTPPort = short(server.port());
+    Vars.FTPUsername = "cam";
+    Vars.FTPPassword = "secret";
+    Vars.FTPDirectory = "shots";
+    Vars.CaptureFileName = tempPath("door.jpg");
+    SaveSetting(SettingsAppVC, "NET", "HANGUP", "0");
+    connectTestPattern();
+    chooseType(2);
+    tool("ftp")->setChecked(true);
+    bool idle = false;
+    QObject::connect(&master->uploader(), &Uploader::idle, [&] { idle = true; });
+    master->RecordNow();
+    master->shooter()->click();
+    master->shooter()->click();
+    ASSERT_NE(master->uploadWindow(), nullptr);
+    EXPECT_TRUE(master->uploadWindow()->isVisible());
+    master->RecordNow();
+    ASSERT_TRUE(WaitUntil([&] { return idle; }, 15000));
+    for (const char* name : {"door000001.jpg", "door000002.jpg"}) EXPECT_EQ(QImage(root + "/shots/" + name).size(), QSize(640, 480)) << name;
+    // Done: the window has closed itself and the status is the series' own again.
+    EXPECT_TRUE(master->uploadWindow() == nullptr || !master->uploadWindow()->isVisible());
+    EXPECT_NE(status(), "Uploading Image...");
 }

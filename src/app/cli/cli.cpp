@@ -79,7 +79,8 @@ const std::vector<Command>& Commands() {
          "kestrova-cli record --source testpattern --out movie.avi --seconds 10 --audio"},
         {"series",
          "--source S --type 0..4 --out FILE [--trigger timer|motion] [--interval S] [--count N] [--seconds N] [--fps N]\n"
-         "            [--mask TEXT] [--insert FILE.iif] [--after SECONDS | --at \"YYYY-MM-DD HH:MM:SS\"]",
+         "            [--mask TEXT] [--insert FILE.iif] [--after SECONDS | --at \"YYYY-MM-DD HH:MM:SS\"]\n"
+         "            [--ftp ftp://user@host:port/dir [--ftp-ca FILE]]",
          RunSeriesCommand,
          "Takes a time-lapse series until --count images or Ctrl+C; one line per image: its number and file.\n"
          "  --type N          0 frames of one movie, 1 numbered BMP, 2 numbered JPEG, 3 one refreshed BMP,\n"
@@ -91,7 +92,13 @@ const std::vector<Command>& Commands() {
          "  --fps N           the movie's frame rate when it is played, 1..30 (default 11)\n"
          "  --mask TEXT       the image counter: 0000010 numbers with seven digits from 0000011 on\n"
          "  --insert FILE.iif stamps the image insertion file's texts on every image\n"
-         "  --after SECONDS   starts after a countdown; --at starts at that date and time",
+         "  --after SECONDS   starts after a countdown; --at starts at that date and time\n"
+         "  --ftp URL         sends every image file to an FTP server as it is written, one after another\n"
+         "                    (ftp://user@host:port/dir, or ftps://... for TLS); the password comes from\n"
+         "                    the address or from KESTROVA_FTP_PASSWORD. A line sent=NAME follows each one.\n"
+         "                    An image that cannot be sent waits in the upload queue and goes with the\n"
+         "                    next series (or the window); the command then ends with status 2\n"
+         "  --ftp-ca FILE     ftps: the certificates the server's is checked against (default: the system's)",
          "kestrova-cli series --source testpattern --type 2 --out shots/door.jpg --interval 10 --count 360"},
         {"run", "FILE.vcp [--seconds N] [--source S]  (the capture a parameters file describes)", RunParametersCommand,
          "Performs the capture a capture parameters file describes, as the window would: a movie (for its\n"

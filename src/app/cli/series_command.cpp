@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "detectors/motion_detector.h"
 #include "imaging/insertion.h"
+#include "network/uploader.h"
 #include "platform/media/devices.h"
 #include "platform/media/media_session.h"
 #include "platform/media/recorder.h"
@@ -17,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -46,6 +49,9 @@ struct Plan {
     // When the series starts: now, after a countdown on the steady clock, or at a wall-clock time.
     double after = 0;
     QDateTime at;
+    // --ftp: every image file goes to this server too.
+    std::optional<UploadDestination> ftp;
+    QString ftpPassword;
 };
 
 std::optional<double> ParseSeconds(const QString& text, double min, double max) {
@@ -55,11 +61,37 @@ std::optional<double> ParseSeconds(const QString& text, double min, double max) 
     return value;
 }
 
+// ftp://user[:password]@host[:port]/dir or ftps://...; without a password in the address,
+// KESTROVA_FTP_PASSWORD's. Empty on success; the message never repeats the address, which may hold
+// the password.
+QString ParseFtp(const QString& address, const QString& caFile, Plan& plan) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("ftp") && scheme != QLatin1String("ftps")) || url.host().isEmpty() ||
+        url.hasQuery() || url.hasFragment()) {
+        return QStringLiteral("--ftp takes ftp://user@host:port/dir or ftps://user@host:port/dir");
+    }
+    UploadDestination destination;
+    destination.server = scheme == QLatin1String("ftps") ? QStringLiteral("ftps://") + url.host() : url.host();
+    destination.port = url.port(21);
+    destination.username = url.userName(QUrl::FullyDecoded);
+    // The path is the directory from the login directory on; "//pub" names the absolute "/pub".
+    QString directory = url.path(QUrl::FullyDecoded);
+    if (directory.startsWith(u'/')) directory.remove(0, 1);
+    while (directory.size() > 1 && directory.endsWith(u'/')) directory.chop(1);
+    destination.directory = directory;
+    // The queue keeps it for later runs, which may start elsewhere.
+    if (!caFile.isEmpty()) destination.caFile = QFileInfo(caFile).absoluteFilePath();
+    plan.ftp = destination;
+    plan.ftpPassword = url.password().isEmpty() ? qEnvironmentVariable("KESTROVA_FTP_PASSWORD") : url.password(QUrl::FullyDecoded);
+    return {};
+}
+
 // Empty on success, else what is wrong with the command line; `status` says which exit it is.
 QString parse(const QStringList& arguments, Plan& plan) {
     QString error;
     const auto options = ParseOptions(
-        arguments, {"source", "type", "out", "trigger", "interval", "count", "seconds", "fps", "mask", "insert", "after", "at"}, {}, error);
+        arguments, {"source", "type", "out", "trigger", "interval", "count", "seconds", "fps", "mask", "insert", "after", "at", "ftp", "ftp-ca"}, {}, error);
     if (!options) return error;
     if (!options->positional.isEmpty()) return QStringLiteral("unexpected %1").arg(options->positional.front());
     plan.source = options->value("source");
@@ -112,6 +144,12 @@ QString parse(const QStringList& arguments, Plan& plan) {
         if (!plan.at.isValid()) return QStringLiteral("--at takes \"YYYY-MM-DD HH:MM:SS\"");
         if (plan.at < QDateTime::currentDateTime().addSecs(-1)) return QStringLiteral("--at %1 has passed").arg(options->value("at"));
     }
+    if (options->has("ftp")) {
+        if (*type == SeriesMovie) return QStringLiteral("--ftp sends image files: types 1 to 4");
+        if (const QString wrong = ParseFtp(options->value("ftp"), options->value("ftp-ca"), plan); !wrong.isEmpty()) return wrong;
+    } else if (options->has("ftp-ca")) {
+        return QStringLiteral("--ftp-ca goes with --ftp");
+    }
     if (const QString problem = SeriesNameProblem(plan.output); !problem.isEmpty()) return problem;
     return {};
 }
@@ -119,7 +157,7 @@ QString parse(const QStringList& arguments, Plan& plan) {
 // One series on one open source: the trigger's timer, the images and the movie.
 class SeriesRun {
 public:
-    SeriesRun(const Plan& plan, MediaSession& session) : plan_(plan), session_(session) {}
+    SeriesRun(const Plan& plan, MediaSession& session, Uploader* uploader) : plan_(plan), session_(session), uploader_(uploader) {}
 
     // Starts at once: the movie opens, the trigger runs.
     void begin(QSize size) {
@@ -230,6 +268,10 @@ private:
                 return false;
             }
             std::printf("image=%lld file=%s\n", images_, file.name.toLocal8Bit().constData());
+            const bool refreshed = plan_.output.outputType == SeriesRefreshedBitmap || plan_.output.outputType == SeriesRefreshedJpeg;
+            if (uploader_ && !uploader_->add(file.name, file.name, *plan_.ftp, refreshed)) {
+                std::fprintf(stderr, "kestrova-cli series: %s\n", uploader_->queueText().toLocal8Bit().constData());
+            }
         }
         std::fflush(stdout);
         return true;
@@ -237,6 +279,7 @@ private:
 
     const Plan& plan_;
     MediaSession& session_;
+    Uploader* uploader_;
     std::unique_ptr<Recorder> recorder_;
     MotionDetector detector_;
     QTimer timer_;
@@ -246,6 +289,49 @@ private:
     long long images_ = 0;
     QString failure_;
 };
+
+// The uploads of the images, through the queue the window uses too; a line for every image sent and
+// for every failure.
+std::unique_ptr<Uploader> StartUploads(const Plan& plan) {
+    const UploadDestination mine = *plan.ftp;
+    const QString password = plan.ftpPassword;
+    // Images left by other runs for other logins get no password from here.
+    auto uploader = std::make_unique<Uploader>(Vars.AppFolder + QStringLiteral("upload-queue/"), [mine, password](const UploadDestination& to) {
+        return to.server == mine.server && to.port == mine.port && to.username == mine.username ? password : QString();
+    });
+    uploader->setHangUp(GetSetting(SettingsAppVC, QStringLiteral("NET"), QStringLiteral("HANGUP"), QStringLiteral("1")) == QLatin1String("1"));
+    Uploader* self = uploader.get();
+    QObject::connect(self, &Uploader::uploadFinished, [self](const QueuedUpload& entry, UploadResult result) {
+        if (result == UploadResult::Sent) {
+            std::printf("sent=%s\n", entry.remoteName.toLocal8Bit().constData());
+            std::fflush(stdout);
+        } else if (result == UploadResult::Failed) {
+            std::fprintf(stderr, "kestrova-cli series: %s not sent: %s; %s\n", entry.remoteName.toLocal8Bit().constData(),
+                         self->FTPStatusText().toLocal8Bit().constData(), self->queueText().toLocal8Bit().constData());
+        }
+    });
+    uploader->start();
+    return uploader;
+}
+
+// Waits until this series' images are sent, or until one fails (they then wait in the queue for
+// the next run); empty when all were sent.
+QString FinishUploads(Uploader& uploader, const UploadDestination& destination) {
+    bool failedOnce = false;
+    QMetaObject::Connection finished = QObject::connect(&uploader, &Uploader::uploadFinished, [&](const QueuedUpload& entry, UploadResult result) {
+        if (!(entry.destination == destination)) return;
+        if (result == UploadResult::Failed) failedOnce = true;
+        if (failedOnce || uploader.queue().waitingFor(destination) == 0) QCoreApplication::exit(0);
+    });
+    // Not busy with images waiting: they wait for a retry after a failure.
+    if (uploader.busy() && uploader.queue().waitingFor(destination) > 0) QCoreApplication::exec();
+    QObject::disconnect(finished);
+    const int waiting = uploader.queue().waitingFor(destination);
+    if (waiting == 0) return {};
+    return QStringLiteral("%1 image(s) wait in the upload queue %2 for the next series with --ftp")
+        .arg(waiting)
+        .arg(uploader.queue().folder());
+}
 
 }  // namespace
 
@@ -261,8 +347,10 @@ int RunSeriesCommand(const QStringList& arguments) {
     const std::optional<NamedSource> named = SourceFromName(plan.source, VideoDevices(), error, &missingDevice);
     if (!named) return fail(missingDevice ? ExitFailed : ExitUsage, error);
 
+    std::unique_ptr<Uploader> uploader;
+    if (plan.ftp) uploader = StartUploads(plan);
     MediaSession session(named->settings);
-    SeriesRun run(plan, session);
+    SeriesRun run(plan, session, uploader.get());
     QTimer start;
     start.setSingleShot(true);
     start.setTimerType(Qt::PreciseTimer);
@@ -301,6 +389,9 @@ int RunSeriesCommand(const QStringList& arguments) {
     session.stop();
     if (loop == 3 && failed.isEmpty()) failed = QStringLiteral("the movie could not be written");
     if (!failed.isEmpty()) return fail(ExitFailed, failed);
+    if (uploader) {
+        if (const QString waiting = FinishUploads(*uploader, *plan.ftp); !waiting.isEmpty()) return fail(ExitFailed, waiting);
+    }
     return ExitOk;
 }
 
