@@ -6,15 +6,17 @@ extern "C" {
 }
 
 #include <QFile>
-#include <QProcess>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kestrova::test {
@@ -79,13 +81,23 @@ TestRtmpServer::~TestRtmpServer() { down(); }
 
 bool TestRtmpServer::up() {
     down();
-    process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    const QString prefix = folder_.path() + u'/';
-    process_->start(QString::fromLatin1(NginxProgram), {"-p", prefix, "-c", prefix + "nginx.conf", "-e", prefix + "error.log"});
-    if (!process_->waitForStarted(5000)) return false;
+    const QByteArray prefix = (folder_.path() + u'/').toLocal8Bit();
+    std::vector<QByteArray> words = {NginxProgram, "-p", prefix, "-c", prefix + "nginx.conf", "-e", prefix + "error.log"};
+    std::vector<char*> argv;
+    for (QByteArray& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    process_ = ::fork();
+    if (process_ == 0) {
+        ::execv(NginxProgram, argv.data());
+        ::_exit(127);
+    }
+    if (process_ < 0) return false;
     const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < deadline && process_->state() == QProcess::Running) {
+    while (Clock::now() < deadline) {
+        if (::waitpid(process_, nullptr, WNOHANG) != 0) {
+            process_ = -1;  // it ended: the reason is in the log
+            return false;
+        }
         if (accepts(port_)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -93,22 +105,25 @@ bool TestRtmpServer::up() {
 }
 
 void TestRtmpServer::down() {
-    if (!process_) return;
-    process_->terminate();
-    if (!process_->waitForFinished(5000)) {
-        process_->kill();
-        process_->waitForFinished(5000);
+    if (process_ <= 0) return;
+    ::kill(process_, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (::waitpid(process_, nullptr, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            ::kill(process_, SIGKILL);
+            ::waitpid(process_, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    process_.reset();
+    process_ = -1;
 }
 
 QString TestRtmpServer::url(const QString& key) const { return QStringLiteral("rtmp://127.0.0.1:%1/live/%2").arg(port_).arg(key); }
 
 QString TestRtmpServer::log() const {
     QFile file(folder_.filePath(QStringLiteral("error.log")));
-    QString text = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-    if (process_) text += QString::fromLocal8Bit(process_->readAll());
-    return text;
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 int FreeLocalPort(bool udp) {

@@ -1,16 +1,17 @@
 #pragma once
 // What the publishing tests publish to and read back with: nginx with its RTMP module on a free
 // port of 127.0.0.1 (a private configuration in a temporary folder, in the foreground as a child of
-// the test), and a reader of a live stream through libavformat.
+// the test), and a reader of a live stream through libavformat. nginx is started with a plain fork:
+// QProcess's vfork-style start shares the test's memory with the child, which ThreadSanitizer cannot
+// follow.
 
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <memory>
 
-class QProcess;
+#include <sys/types.h>
 
 namespace kestrova::test {
 
@@ -36,7 +37,7 @@ public:
 private:
     QTemporaryDir folder_;
     int port_ = 0;
-    std::unique_ptr<QProcess> process_;
+    pid_t process_ = -1;
 };
 
 // A free port of 127.0.0.1 for TCP or UDP, as the system hands one out.
