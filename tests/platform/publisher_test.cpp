@@ -138,8 +138,9 @@ TEST_F(Publishing, AServerThatGoesAwayIsReachedAgainWhenItComesBackOnItsPort) {
 }
 
 // A port nobody listens on refuses at once; a server that takes the connection and never answers is
-// given up at the connect deadline. Either way the tries come after 1 s, then 2 s, and a stop ends
-// the thread at once.
+// given up at the connect deadline. Either way the tries come after 1 s, then 2 s, the frames that
+// overflow the queue meanwhile are not counted as dropped from a stream, and a stop ends the thread
+// at once.
 TEST_F(Publishing, AnUnreachableOrSilentServerIsRetriedWithBackOff) {
     for (const bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent" : "refused");
@@ -162,6 +163,10 @@ TEST_F(Publishing, AnUnreachableOrSilentServerIsRetriedWithBackOff) {
         EXPECT_EQ(seen[1].retry, 2s);
         EXPECT_GE(seen[1].atMs - seen[0].atMs, 950);
         EXPECT_EQ(connected(), 0);
+        EXPECT_EQ(publisher->statistics().dropped, 0);
+        if (silent) {
+            EXPECT_GT(publisher->queue()->dropped(), 0);  // half a second of 30 fps into 8 places
+        }
 
         QElapsedTimer stopping;
         stopping.start();

@@ -82,6 +82,9 @@ struct Publisher::Shared {
     std::atomic<Clock::rep> deadline{Clock::time_point::max().time_since_epoch().count()};
 
     std::atomic<std::int64_t> frames{0};
+    // The queue also overflows while a connect blocks; only what overflows while connected counts.
+    std::atomic<std::int64_t> droppedBefore{0};     // by the connections that have ended
+    std::atomic<std::int64_t> droppedAtConnect{0};  // the queue's count when this one began
     std::atomic<std::int64_t> bytes{0};
     std::atomic<int> connections{0};
     std::atomic<bool> connected{false};
@@ -343,10 +346,12 @@ void Publisher::Shared::run() {
         if (opened) {
             attempt = 0;
             ++connections;
+            droppedAtConnect = queue->dropped();
             connected = true;
             report(&PublisherEvents::connected);
             reason = connection.stream();
             connected = false;
+            droppedBefore += queue->dropped() - droppedAtConnect;
             if (stopping) connection.finish();
         }
         if (stopping) break;
@@ -419,10 +424,10 @@ std::shared_ptr<BoundedFrameQueue> Publisher::queue() const { return shared_->qu
 PublisherStatistics Publisher::statistics() const {
     PublisherStatistics statistics;
     statistics.frames = shared_->frames;
-    statistics.dropped = shared_->queue->dropped();
+    statistics.connected = shared_->connected;
+    statistics.dropped = shared_->droppedBefore + (statistics.connected ? shared_->queue->dropped() - shared_->droppedAtConnect : 0);
     statistics.bytes = shared_->bytes;
     statistics.connections = shared_->connections;
-    statistics.connected = shared_->connected;
     return statistics;
 }
 

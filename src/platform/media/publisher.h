@@ -34,7 +34,7 @@ struct PublisherSettings {
 
 struct PublisherStatistics {
     std::int64_t frames = 0;   // pictures that reached the server's connection
-    std::int64_t dropped = 0;  // frames the queue had no room for
+    std::int64_t dropped = 0;  // frames the queue had no room for while connected
     std::int64_t bytes = 0;    // sent over every connection
     int connections = 0;       // successful connects, the first one included
     bool connected = false;
