@@ -86,6 +86,7 @@ int RunPublishCommand(const QStringList& arguments) {
             return;
         }
         session.runner().attach(publisher->queue());
+        say(QStringLiteral("connecting to %1").arg(shown));
     });
     QObject::connect(&session, &MediaSession::failed, [&](const QString& why) { finish(QStringLiteral("cannot open %1: %2").arg(sourceName, why)); });
     QObject::connect(&session, &MediaSession::lost,
