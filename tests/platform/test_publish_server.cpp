@@ -15,6 +15,7 @@ extern "C" {
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,8 +87,12 @@ bool TestRtmpServer::up() {
     std::vector<char*> argv;
     for (QByteArray& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    const pid_t test = ::getpid();
     process_ = ::fork();
     if (process_ == 0) {
+        // nginx ends with the test, also when the test crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != test) ::_exit(1);
         ::execv(NginxProgram, argv.data());
         ::_exit(127);
     }
