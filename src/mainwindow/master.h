@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -31,6 +32,11 @@ class QSpinBox;
 class QToolBar;
 
 namespace kestrova {
+
+namespace media {
+class MediaSession;
+class Publisher;
+}  // namespace media
 
 class AudioDetector;
 class Autostart;
@@ -330,6 +336,9 @@ private:
     void storeWebShareSettings();
     // A port of -1 keeps the server's port.
     void switchWebShare(bool on, int port = -1);
+    // The web share band's "Publish..." button: asks for the server and publishes, or stops.
+    void publishClicked();
+    void stopPublishing();
     void buildMainToolbar();
     void buildToolbarsMenu(QMenu* menu);
     void buildStatusBar();
@@ -403,6 +412,9 @@ private:
     QSlider* webShareQuality_ = nullptr;
     QLabel* webShareUrl_ = nullptr;
     QLabel* webShareStatus_ = nullptr;
+    QPushButton* publishButton_ = nullptr;
+    std::shared_ptr<media::Publisher> publisher_;
+    QPointer<media::MediaSession> publishSession_;  // the source the publisher is fed from
     QComboBox* multipleImageModeList_ = nullptr;
     QComboBox* multipleImageFrameRate_ = nullptr;
     QSpinBox* multipleImageHours_ = nullptr;

@@ -1,5 +1,6 @@
 // The web share band: the port, the picture quality, the page address and the streaming status;
-// the server goes on with the "webshare" mode and off with every other.
+// the server goes on with the "webshare" mode and off with every other. Its "Publish..." button sends
+// the live picture to a streaming server instead, in any mode, until it is pressed again.
 
 #include "master.h"
 
@@ -11,13 +12,19 @@
 #include "network/webshare.h"
 #include "platform/capture_control.h"
 #include "platform/capture_window.h"
+#include "platform/media/devices.h"
 #include "platform/media/media_session.h"
+#include "platform/media/publisher.h"
+#include "platform/media/test_pattern.h"
+#include "platform/prompts.h"
 #include "platform/stream_server.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -31,14 +38,17 @@ namespace {
 const QString WebShareSection = QStringLiteral("WebShare");
 constexpr int DesignQuality = 75;
 
+// The open source's session: the capture control's, else the capture-window driver's.
+media::MediaSession* liveSession(const VideoScreen& screen) {
+    if (media::MediaSession* session = screen.wdmX()->session()) return session;
+    CaptureWindow* vfw = CaptureWindow::find(Vars.CaptureWindow);
+    return vfw ? vfw->driver().session() : nullptr;
+}
+
 // The time of the newest frame of the open source, which tells its frames apart (the frame numbers
 // start again with every source). Unknown without a source: then every request takes a still.
 std::optional<std::int64_t> liveFrame(const VideoScreen& screen) {
-    media::MediaSession* session = screen.wdmX()->session();
-    if (!session) {
-        CaptureWindow* vfw = CaptureWindow::find(Vars.CaptureWindow);
-        session = vfw ? vfw->driver().session() : nullptr;
-    }
+    media::MediaSession* session = liveSession(screen);
     if (!session) return std::nullopt;
     return session->runner().latest().take().taken.time_since_epoch().count();
 }
@@ -70,6 +80,11 @@ void Master::buildWebShareBar() {
     grid->addWidget(webShareQuality_, 1, 1);
     grid->addWidget(webShareUrl_, 0, 2);
     grid->addWidget(webShareStatus_, 1, 2);
+    publishButton_ = new QPushButton(Translate(QStringLiteral("Publish...")), panel);
+    publishButton_->setObjectName(QStringLiteral("WebShare_Publish"));
+    publishButton_->setToolTip(Translate(QStringLiteral("Send the live picture to a streaming server")));
+    connect(publishButton_, &QPushButton::clicked, this, &Master::publishClicked);
+    grid->addWidget(publishButton_, 0, 3, 2, 1);
     grid->setColumnStretch(2, 1);
     bar->addWidget(panel);
 
@@ -141,6 +156,77 @@ bool Master::webShareOn() const { return stream_->active(); }
 int Master::webSharePort() const { return stream_->port(); }
 
 StreamServer& Master::stream() const { return *stream_; }
+
+void Master::publishClicked() {
+    if (publisher_) {
+        stopPublishing();
+        webShareStatus_->setText(Translate(QStringLiteral("Publishing stopped")));
+        return;
+    }
+    QPointer<media::MediaSession> session = liveSession(*videoScreen_);
+    const QSize size = session ? session->runner().size() : QSize();
+    if (size.isEmpty()) {
+        webShareStatus_->setText(Translate(QStringLiteral("No picture to publish")));
+        return;
+    }
+    const QString stored = GetSetting(SettingsAppTitle(), WebShareSection, QStringLiteral("PublishUrl"), QString());
+    const std::optional<QString> answer = CurrentPrompts().input(
+        Translate(QStringLiteral("Streaming server (rtmp://HOST/APP/KEY or srt://HOST:PORT):")), Translate(QStringLiteral("Publish")), stored);
+    // The box may have been open while the source went away or the program began to end.
+    if (!answer || Vars.ShuttingDown || !session || session != liveSession(*videoScreen_)) return;
+    const QString url = answer->trimmed();
+    if (const QString wrong = media::CheckPublishUrl(url); !wrong.isEmpty()) {
+        webShareStatus_->setText(Translate(QStringLiteral("Cannot publish: ")) + wrong);
+        return;
+    }
+    SaveSetting(SettingsAppTitle(), WebShareSection, QStringLiteral("PublishUrl"), url);
+
+    media::PublisherSettings settings;
+    settings.url = url;
+    settings.size = size;
+    const double fps = session->runner().settings().fps;
+    settings.fps = fps > 0 ? fps : media::TestPatternRate;
+    if (movieSettings().audio) {
+        const std::vector<media::AudioDevice> devices = media::AudioDevices();
+        const int chosen = videoScreen_->wdmX()->AudioDeviceIndex();
+        settings.audio = chosen >= 0 && chosen < int(devices.size()) ? devices[size_t(chosen)] : devices.back();
+    }
+    // Events come from the publisher's thread; each is shown only while its publisher is the one running.
+    const QString shown = media::PublishUrlForDisplay(url);
+    auto current = std::make_shared<const media::Publisher*>(nullptr);
+    QPointer<Master> self(this);
+    auto show = [self, current](const QString& text) {
+        QMetaObject::invokeMethod(qApp, [self, current, text] {
+            if (self && self->publisher_ && self->publisher_.get() == *current) self->webShareStatus_->setText(text);
+        }, Qt::QueuedConnection);
+    };
+    media::PublisherEvents events;
+    events.connected = [show, shown] { show(Translate(QStringLiteral("Publishing to ")) + shown); };
+    events.lost = [show, shown](const QString& why, bool wasConnected, std::chrono::seconds retry) {
+        const QString what = wasConnected ? Translate(QStringLiteral("Server lost")) : Translate(QStringLiteral("Cannot reach ")) + shown;
+        show(what + QStringLiteral(": ") + why + QStringLiteral("; ") + Translate(QStringLiteral("retrying in %1 s")).arg(retry.count()));
+    };
+    auto publisher = std::make_shared<media::Publisher>(settings, events);
+    *current = publisher.get();
+    if (const QString failed = publisher->start(); !failed.isEmpty()) {
+        webShareStatus_->setText(Translate(QStringLiteral("Cannot publish: ")) + failed);
+        return;
+    }
+    publisher_ = publisher;
+    publishSession_ = session;
+    session->runner().attach(publisher_->queue());
+    publishButton_->setText(Translate(QStringLiteral("Stop Publishing")));
+    webShareStatus_->setText(Translate(QStringLiteral("Connecting to ")) + shown);
+}
+
+void Master::stopPublishing() {
+    if (!publisher_) return;
+    if (publishSession_) publishSession_->runner().detach(publisher_->queue());
+    publisher_->stop();
+    publisher_.reset();
+    publishSession_.clear();
+    publishButton_->setText(Translate(QStringLiteral("Publish...")));
+}
 
 QString Master::webShareAddress() const {
     const int port = stream_->active() ? stream_->boundPort() : stream_->port();

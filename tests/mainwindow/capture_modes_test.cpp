@@ -16,6 +16,7 @@
 #include "kestrova_test.h"
 #include "media_test_support.h"
 #include "movie_probe.h"
+#include "test_publish_server.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTcpSocket>
 #include <QToolBar>
@@ -149,6 +151,39 @@ TEST_F(CaptureModes, TheWebShareModeServesTheLivePictureUntilTheModeChanges) {
     QTcpSocket refused;
     refused.connectToHost("127.0.0.1", port);
     EXPECT_TRUE(WaitUntil([&] { return refused.state() == QAbstractSocket::UnconnectedState; }, 2000));
+}
+
+// The band's Publish button asks for the server, remembers it, shows the stream's state and stops
+// on the second press; an address it cannot take is refused in the status.
+TEST_F(CaptureModes, PublishSendsTheLivePictureToTheServerAskedForUntilPressedAgain) {
+    if (const QString why = test::TestRtmpServer::unavailable(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    test::TestRtmpServer server;
+    ASSERT_TRUE(server.up()) << server.log().toStdString();
+    connectTestPattern();
+    auto* publish = master->findChild<QPushButton*>("WebShare_Publish");
+    auto* status = master->findChild<QLabel*>("Labels_14");
+    ASSERT_TRUE(publish);
+
+    prompts->inputAnswers.push_back(QString("http://127.0.0.1/live/door"));
+    publish->click();
+    EXPECT_TRUE(status->text().startsWith("Cannot publish: ")) << status->text().toStdString();
+    EXPECT_EQ(publish->text(), "Publish...");
+
+    prompts->inputAnswers.push_back(server.url("door"));
+    publish->click();
+    EXPECT_EQ(prompts->shown.back().kind, "input");
+    EXPECT_EQ(publish->text(), "Stop Publishing");
+    const QString shown = QStringLiteral("rtmp://127.0.0.1:%1/live").arg(server.port());
+    EXPECT_TRUE(WaitUntil([&] { return status->text() == "Publishing to " + shown; }, 8000)) << status->text().toStdString();
+    const test::LiveStreamProbe seen = test::ReadLiveStream(server.url("door"), 5, std::chrono::seconds(8));
+    EXPECT_EQ(seen.videoCodec, "h264") << seen.error.toStdString();
+    EXPECT_EQ(seen.size, master->videoScreen()->wdmX()->CurrentPicture().size());
+    EXPECT_EQ(GetSetting(SettingsAppTitle(), "WebShare", "PublishUrl", ""), server.url("door"));
+
+    publish->click();
+    EXPECT_EQ(status->text(), "Publishing stopped");
+    EXPECT_EQ(publish->text(), "Publish...");
+    EXPECT_EQ(prompts->shown.size(), 2u);
 }
 
 TEST_F(CaptureModes, AnUntickedModeBandStaysHiddenAndTheRecordButtonDoesNothing) {

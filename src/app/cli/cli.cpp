@@ -6,6 +6,7 @@
 #include "effect_command.h"
 #include "export_dv_command.h"
 #include "extract_command.h"
+#include "publish_command.h"
 #include "record_command.h"
 #include "scan_command.h"
 #include "run_command.h"
@@ -112,6 +113,16 @@ const std::vector<Command>& Commands() {
          "Serves the web page with the live picture, as the web share mode does; the address goes to\n"
          "standard error. Port 0 takes any free port.",
          "kestrova-cli webshare --source testpattern --port 8080"},
+        {"publish", "--source S --url rtmp://HOST/APP/KEY|srt://HOST:PORT [--audio] [--seconds N]  (to a streaming server)",
+         RunPublishCommand,
+         "Sends the live picture to a streaming server that viewers watch through, until Ctrl+C or N seconds:\n"
+         "H.264 (a key frame every 2 s) in FLV over RTMP, or in MPEG-TS over SRT. A server that cannot be\n"
+         "reached or goes away is tried again after 1, 2, 4 ... 30 s, saying so on standard error; the\n"
+         "exit status is 2 when the server was never reached. Prints what was sent at the end.\n"
+         "  --url URL         rtmp://HOST[:PORT]/APP/KEY, or srt://HOST:PORT[?streamid=...] (SRT as caller)\n"
+         "  --audio           with sound as AAC: the first sound input, or Test Tone where none exists\n"
+         "  --seconds N       ends after N seconds",
+         "kestrova-cli publish --source testpattern --url rtmp://127.0.0.1/live/door --audio"},
         {"build-avi", BuildAviUsage(), RunBuildAviCommand,
          "Builds a movie from bitmaps of one size and depth, in the order given, through the recorder's\n"
          "compressors.\n"

@@ -7,7 +7,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,18 @@ using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
 constexpr int BufferSeconds = 4;
 
 }  // namespace
+
+std::vector<std::int16_t> TestToneSamples(std::int64_t first, std::int64_t count, int rate, int channels) {
+    std::vector<std::int16_t> samples(size_t(std::max<std::int64_t>(0, count)) * size_t(channels));
+    const std::int64_t beepSamples = std::int64_t(rate) * TestToneBeepMs / 1000;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::int64_t n = first + std::int64_t(i) / channels;
+        // A cosine: the beep starts at full level on the very sample of its second.
+        const bool beep = n % rate < beepSamples;
+        samples[i] = beep ? std::int16_t(std::lround(12000 * std::cos(2 * M_PI * TestToneHz * double(n) / rate))) : 0;
+    }
+    return samples;
+}
 
 struct AudioCapture::Shared {
     AudioDevice device;
@@ -155,6 +169,17 @@ std::vector<std::int16_t> AudioCapture::take() {
     std::vector<std::int16_t> out(shared_->samples.begin(), shared_->samples.end());
     shared_->samples.clear();
     return out;
+}
+
+std::vector<std::int16_t> AudioCapture::takeInStep(std::int64_t nextSample, std::int64_t untilSample, std::int64_t slack) {
+    std::vector<std::int16_t> samples = take();
+    const int count = std::max(1, channels());
+    const std::int64_t have = std::int64_t(samples.size()) / count;
+    const std::int64_t most = untilSample + slack - nextSample;
+    if (have > most) samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t((have - std::max<std::int64_t>(0, most)) * count));
+    const std::int64_t least = untilSample - slack - nextSample;
+    if (have < least) samples.resize(size_t(least * count), 0);
+    return samples;
 }
 
 QString AudioCapture::failure() const {

@@ -1,6 +1,7 @@
 #include "recorder.h"
 
 #include "audio_capture.h"
+#include "encoder_input.h"
 #include "engine_threads.h"
 #include "ffmpeg_handles.h"
 
@@ -10,8 +11,6 @@ extern "C" {
 }
 
 #include <QStringList>
-
-#include <libyuv/convert.h>
 
 #include <cmath>
 #include <cstring>
@@ -46,16 +45,6 @@ const CompressorSetup* setupOf(const VideoCompressor& compressor) {
         if (compressor.key == QLatin1String(setup.key)) return &setup;
     }
     return nullptr;
-}
-
-// BGR straight into the encoder's 4:2:0 picture of the same size; false for anything else.
-bool ConvertWithLibyuv(const QImage& image, AVFrame& picture) {
-    if (image.width() != picture.width || image.height() != picture.height) return false;
-    const auto convert = picture.format == AV_PIX_FMT_YUVJ420P ? &libyuv::RGB24ToJ420
-                         : picture.format == AV_PIX_FMT_YUV420P ? &libyuv::RGB24ToI420
-                                                                : nullptr;
-    return convert && convert(image.constBits(), int(image.bytesPerLine()), picture.data[0], picture.linesize[0], picture.data[1],
-                              picture.linesize[1], picture.data[2], picture.linesize[2], picture.width, picture.height) == 0;
 }
 
 }  // namespace
@@ -94,12 +83,11 @@ struct Recorder::Muxer {
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     AvFrame picture;  // the encoder's input, reused
-    Scaler scaler;
+    EncoderInput input;
     Packet packet{av_packet_alloc()};
     bool haveLast = false;
     std::shared_ptr<const QByteArray> lastJpeg;  // the last picture, when it was copied
     std::unique_ptr<AudioCapture> capture;  // the audio input; none for the Test Tone
-    std::vector<std::int16_t> pending;      // its samples not yet written
     std::int64_t nextSlot = 0;
     std::int64_t nextSample = 0;
     std::int64_t videoPackets = 0;  // video packets that reached the file whole
@@ -147,17 +135,7 @@ struct Recorder::Muxer {
     }
 
     // A picture into the encoder's input.
-    QString convert(const QImage& image) {
-        if (av_frame_make_writable(picture.get()) < 0) return QStringLiteral("out of memory");
-        if (ConvertWithLibyuv(image, *picture)) return {};
-        scaler.reset(sws_getCachedContext(scaler.release(), image.width(), image.height(), AV_PIX_FMT_BGR24, picture->width,
-                                          picture->height, AVPixelFormat(picture->format), SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!scaler) return QStringLiteral("cannot convert the picture");
-        const uint8_t* source[1] = {image.constBits()};
-        const int stride[1] = {int(image.bytesPerLine())};
-        sws_scale(scaler.get(), source, stride, 0, image.height(), picture->data, picture->linesize);
-        return {};
-    }
+    QString convert(const QImage& image) { return input.fill(image, *picture); }
 
     QString copy(const QByteArray& jpeg, std::int64_t slot) {
         Packet out(av_packet_alloc());
@@ -179,28 +157,9 @@ struct Recorder::Muxer {
         const int channels = audioStream->codecpar->ch_layout.nb_channels;
         std::vector<std::int16_t> samples;
         if (capture) {
-            std::vector<std::int16_t> more = capture->take();
-            pending.insert(pending.end(), more.begin(), more.end());
-            std::int64_t have = std::int64_t(pending.size()) / channels;
-            const std::int64_t most = untilSample + frameSamples - nextSample;
-            if (have > most) {
-                pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t((have - most) * channels));
-                have = most;
-            }
-            const std::int64_t least = untilSample - frameSamples - nextSample;
-            samples.assign(pending.begin(), pending.begin() + std::ptrdiff_t(have * channels));
-            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(have * channels));
-            if (have < least) samples.resize(size_t(least * channels), 0);
+            samples = capture->takeInStep(nextSample, untilSample, frameSamples);
         } else if (untilSample > nextSample) {
-            const int rate = audioStream->codecpar->sample_rate;
-            const std::int64_t beepSamples = std::int64_t(rate) * TestToneBeepMs / 1000;
-            samples.resize(size_t(untilSample - nextSample) * size_t(channels));
-            for (std::size_t i = 0; i < samples.size(); ++i) {
-                const std::int64_t n = nextSample + std::int64_t(i) / channels;
-                // A cosine: the beep starts at full level on the very sample of its second.
-                const bool beep = n % rate < beepSamples;
-                samples[i] = beep ? std::int16_t(std::lround(12000 * std::cos(2 * M_PI * TestToneHz * double(n) / rate))) : 0;
-            }
+            samples = TestToneSamples(nextSample, untilSample - nextSample, audioStream->codecpar->sample_rate, channels);
         }
         if (samples.empty()) return {};
         const int count = int(samples.size()) / channels;

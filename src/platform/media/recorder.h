@@ -5,6 +5,7 @@
 // frame-by-frame movie gives each pushed frame the next slot. Every packet goes to the file as it
 // is made, so that a killed process or a full disk leaves a file that plays up to its last picture.
 
+#include "audio_capture.h"
 #include "devices.h"
 #include "frame_queue.h"
 
@@ -37,11 +38,6 @@ int VideoCompressorByKey(const QString& key);
 
 // Audio goes into the movie as 16-bit PCM; the list keeps the shape of the video one.
 QStringList AudioCompressors();
-
-inline constexpr int TestToneRate = 44100;
-inline constexpr int TestToneHz = 1000;
-// The Test Tone, mono at TestToneRate unless asked otherwise, beeps for the first BeepMs of every second of movie time, starting at frame 0.
-inline constexpr int TestToneBeepMs = 100;
 
 struct RecorderSettings {
     QString path;
