@@ -127,7 +127,9 @@ void Uploader::work() {
         Task task;
         {
             std::unique_lock lock(lock_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            // Timed, as the engine's hand-offs are: ThreadSanitizer follows those, the untimed wait
+            // gave it false races.
+            if (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_ || !tasks_.empty(); })) continue;
             if (stopping_) return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
