@@ -76,7 +76,6 @@ public:
     // buttonsDown from the joystick; triggerChosen: the "joystick" trigger button is down. True for
     // a new press with the trigger chosen: an image, when the series runs.
     bool press(int buttonsDown, bool triggerChosen);
-    bool released() const { return released_; }
 
 private:
     bool released_ = false;
