@@ -64,8 +64,9 @@ struct Parsed {
     std::vector<unsigned char> pixels;
 };
 
-// Empty when the bitmap is whole, else what is wrong with it.
-QString parse(Source& source, Parsed& out) {
+// Empty when the bitmap is whole, else what is wrong with it. Without readPixels only the headers
+// are read (the pixels stay where they are, at bfOffBits, biSizeImage bytes).
+QString parse(Source& source, Parsed& out, bool readPixels = true) {
     const long long length = source.length();
     unsigned char head[FileHeaderSize + InfoHeaderSize];
     if (length < FileHeaderSize || !source.read(0, head, FileHeaderSize)) return QStringLiteral("the file is too short for a bitmap");
@@ -107,7 +108,7 @@ QString parse(Source& source, Parsed& out) {
 
     try {
         out.format.resize(static_cast<size_t>(offBits - FileHeaderSize));
-        out.pixels.resize(static_cast<size_t>(imageSize));
+        if (readPixels) out.pixels.resize(static_cast<size_t>(imageSize));
     } catch (const std::bad_alloc&) {
         return QStringLiteral("not enough memory for the picture");
     }
@@ -116,7 +117,7 @@ QString parse(Source& source, Parsed& out) {
     }
     // The format block carries the header as read, with the computed size filled in.
     WriteInfoHeader(info, out.format.data());
-    if (!source.read(offBits, out.pixels.data(), imageSize)) return QStringLiteral("the pixel data cannot be read");
+    if (readPixels && !source.read(offBits, out.pixels.data(), imageSize)) return QStringLiteral("the pixel data cannot be read");
     return {};
 }
 
@@ -147,6 +148,52 @@ bool cDib::CreateFromFile(const QString& path) {
 bool cDib::CreateFromBytes(const unsigned char* data, std::size_t length) {
     MemorySource source(data, length);
     return load(source);
+}
+
+bool BitmapFileView::open(const QString& path) {
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error_ = file_.errorString();
+        return false;
+    }
+    const unsigned char* mapped = file_.size() > 0 ? file_.map(0, file_.size()) : nullptr;
+    if (mapped == nullptr) {
+        // A pipe or a device: read like any other bitmap.
+        file_.close();
+        if (!copy_.CreateFromFile(path)) {
+            error_ = copy_.LoadError();
+            return false;
+        }
+        return toTrueColour();
+    }
+    MemorySource source(mapped, size_t(file_.size()));
+    Parsed parsed;
+    error_ = parse(source, parsed, false);
+    if (!error_.isEmpty()) return false;
+    const BitmapInfoHeader& info = parsed.info;
+    if (info.biBitCount == 24 && info.biCompression == 0) {
+        view_ = PictureView{mapped + parsed.file.bfOffBits, info.biWidth, std::abs(info.biHeight),
+                            int(cDib::RowBytes(info.biWidth, 24)), info.biHeight > 0};
+        return true;
+    }
+    if (!copy_.CreateFromBytes(mapped, size_t(file_.size()))) {
+        error_ = copy_.LoadError();
+        return false;
+    }
+    return toTrueColour();
+}
+
+bool BitmapFileView::toTrueColour() {
+    view_ = copy_.view();
+    if (view_.isValid()) return true;
+    cDib converted;
+    if (!ToTrueColour(copy_, converted)) {
+        error_ = QStringLiteral("compressed bitmaps are not supported");
+        return false;
+    }
+    copy_ = std::move(converted);
+    view_ = copy_.view();
+    return true;
 }
 
 bool cDib::CreateFromPackedDIBPointer(const unsigned char* packed, std::size_t length) {
@@ -194,9 +241,9 @@ bool cDib::CreateFromView(const PictureView& picture) {
     return true;
 }
 
-bool cDib::WriteToFile(const QString& path, QString* why) const {
+bool cDib::WriteToFile(const QString& path, QString* why, Durability durability) const {
     // Written beside the old file and renamed over it (or straight into a pipe), from the buffers.
-    OutputFile file(path);
+    OutputFile file(path, false, durability);
     unsigned char header[FileHeaderSize];
     WriteFileHeader(file_, header);
     const auto write = [&file](const void* data, size_t size) { return file.write(static_cast<const char*>(data), qint64(size)); };

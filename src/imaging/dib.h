@@ -6,6 +6,7 @@
 #include "imaging/picture_bits.h"
 #include "platform/bitmap_headers.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cstddef>
@@ -29,7 +30,7 @@ public:
     bool CreateFromPackedDIBPointer(const unsigned char* packed, std::size_t length);
     // Replaces the file whole (a pipe or device is written straight through); false when it could
     // not be written, with the system's reason in `why` when given.
-    bool WriteToFile(const QString& path, QString* why = nullptr) const;
+    bool WriteToFile(const QString& path, QString* why = nullptr, Durability durability = Durability::Synced) const;
     // A black 24-bit bottom-up picture.
     bool CreateTrueColour(int width, int height);
     // A 24-bit bottom-up copy of a picture.
@@ -73,6 +74,26 @@ private:
     std::vector<unsigned char> format_;
     std::vector<unsigned char> pixels_;
     QString loadError_;
+};
+
+// A bitmap file as a 24-bit picture, checked as cDib checks it. A 24-bit file's pixels are read in
+// place from a memory mapping of the file, so a large picture costs no copy; any other uncompressed
+// file, and one that cannot be mapped (a pipe), is read and converted.
+class BitmapFileView {
+public:
+    // False with the reason in LoadError() for a file cDib refuses, and for compressed pictures.
+    bool open(const QString& path);
+    QString LoadError() const { return error_; }
+    // Valid while this object lives.
+    PictureView view() const { return view_; }
+
+private:
+    bool toTrueColour();
+
+    QFile file_;
+    cDib copy_;
+    PictureView view_;
+    QString error_;
 };
 
 // An uncompressed picture of 1, 4, 8, 16, 24 or 32 bits (or 16 and 32 with bit fields) as a 24-bit

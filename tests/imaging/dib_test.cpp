@@ -226,6 +226,9 @@ TEST_F(Bitmaps, RejectsBadFiles) {
         cDib dib;
         EXPECT_FALSE(dib.CreateFromFile(write(bytes))) << c.what;
         EXPECT_TRUE(dib.LoadError().contains(QLatin1String(c.reason))) << c.what << ": " << dib.LoadError().toStdString();
+        BitmapFileView mapped;
+        EXPECT_FALSE(mapped.open(write(bytes))) << c.what;
+        EXPECT_EQ(mapped.LoadError(), dib.LoadError()) << c.what;
         EXPECT_FALSE(dib.CreateFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                          size_t(bytes.size())))
             << c.what;
@@ -242,6 +245,37 @@ TEST_F(Bitmaps, RejectsBadFiles) {
     EXPECT_FALSE(dib.LoadError().isEmpty()) << "the system's reason";
     EXPECT_FALSE(dib.CreateFromFile(write(QByteArray(), "empty.bmp")));
     EXPECT_TRUE(dib.LoadError().contains("too short")) << dib.LoadError().toStdString();
+}
+
+// A 24-bit file is read in place, any other depth through a 24-bit copy: the same picture as cDib's.
+TEST_F(Bitmaps, AFileViewReadsA24BitFileInPlaceAndConvertsOtherDepths) {
+    FileLayout topDown;
+    topDown.height = -3;
+    FileLayout palette;
+    palette.bitCount = 8;
+    palette.colours = 256;
+    FileLayout compressed;
+    compressed.sizeImage = 8;
+    for (const FileLayout& layout : {FileLayout{}, topDown, palette}) {
+        const QString path = write(bitmapFile(layout));
+        cDib file, expected;
+        ASSERT_TRUE(file.CreateFromFile(path));
+        ASSERT_TRUE(ToTrueColour(file, expected));
+        BitmapFileView mapped;
+        ASSERT_TRUE(mapped.open(path)) << mapped.LoadError().toStdString();
+        const PictureView view = mapped.view();
+        ASSERT_TRUE(view.isValid()) << layout.bitCount;
+        ASSERT_EQ(view.width, expected.Width());
+        ASSERT_EQ(view.height, std::abs(expected.Height()));
+        for (int y = 0; y < view.height; ++y) {
+            EXPECT_EQ(std::memcmp(view.row(y), expected.view().row(y), size_t(view.width) * 3), 0) << layout.bitCount << " row " << y;
+        }
+    }
+    QByteArray rle = bitmapFile(compressed);
+    rle[30] = 1;
+    BitmapFileView mapped;
+    EXPECT_FALSE(mapped.open(write(rle)));
+    EXPECT_EQ(mapped.LoadError(), "compressed bitmaps are not supported");
 }
 
 TEST_F(Bitmaps, PackedDibOf24BitsBecomesAFile) {

@@ -6,6 +6,7 @@
 #include "effect_command.h"
 #include "export_dv_command.h"
 #include "extract_command.h"
+#include "light_commands.h"
 #include "publish_command.h"
 #include "record_command.h"
 #include "scan_command.h"
@@ -14,10 +15,6 @@
 #include "still_command.h"
 #include "webshare_command.h"
 #include "what_codec_command.h"
-
-#include "core/settings.h"
-#include "core/startup.h"
-#include "version.h"
 
 #include <cstdio>
 
@@ -32,10 +29,6 @@ void print(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-QString versionCaption() {
-    return BuildVersionText(SettingsAppTitle(), build::VersionMajor, build::VersionMinor, build::VersionRevision);
-}
-
 QString helpText() {
     QString text = QStringLiteral("Usage: kestrova-cli COMMAND [options]\n"
                                   "       kestrova-cli --version | --help\n\nCommands:\n");
@@ -45,10 +38,6 @@ QString helpText() {
     text += QStringLiteral("\nkestrova-cli COMMAND --help tells more of a command, with an example.\n"
                            "Errors go to standard error; the exit status is 1 for bad usage and 2 when the work fails.\n");
     return text;
-}
-
-bool AsksForHelp(const QStringList& arguments) {
-    return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
 }
 
 }  // namespace
@@ -171,11 +160,6 @@ void FrameProgress::finish() {
     if (terminal_) std::fputc('\n', stderr);
 }
 
-int SayFailure(const char* command, int status, const QString& text) {
-    std::fprintf(stderr, "kestrova-cli %s: %s\n", command, text.toLocal8Bit().constData());
-    return status;
-}
-
 QString CommandHelp(const Command& command) {
     QString text = QStringLiteral("Usage: kestrova-cli %1 %2\n").arg(QString::fromLatin1(command.name), QString::fromLatin1(command.usage));
     if (*command.details != '\0') text += u'\n' + QString::fromLatin1(command.details) + u'\n';
@@ -192,7 +176,7 @@ int Run(const QStringList& arguments) {
     }
     const QString& first = arguments.front();
     if (first == QStringLiteral("--version")) {
-        print(stdout, versionCaption() + u'\n');
+        print(stdout, VersionCaption() + u'\n');
         return ExitOk;
     }
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h") || first == QStringLiteral("help")) {

@@ -1,17 +1,14 @@
 #pragma once
 // kestrova-cli: the program's work without a window.
 
+#include "exit_status.h"
+
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
 namespace kestrova::cli {
-
-// Exit statuses: 0 done, 1 bad usage, 2 the work failed.
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitUsage = 1;
-inline constexpr int ExitFailed = 2;
 
 struct Command {
     const char* name;
@@ -25,9 +22,6 @@ struct Command {
 
 // The help of one command: its usage line, details and example.
 QString CommandHelp(const Command& command);
-
-// Says text on standard error as "kestrova-cli COMMAND: text" and answers status.
-int SayFailure(const char* command, int status, const QString& text);
 
 // "VERB NAME: i of n frames" on standard error for a long job: rewritten in place every 10 frames on a
 // terminal, a line every 100 frames (and at the last) otherwise.

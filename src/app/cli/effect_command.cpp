@@ -1,9 +1,8 @@
 #include "effect_command.h"
 
-#include "cli.h"
+#include "exit_status.h"
 #include "imaging/dib.h"
 #include "imaging/effects.h"
-
 
 namespace kestrova::cli {
 
@@ -25,21 +24,21 @@ int RunEffectCommand(const QStringList& arguments) {
     if (!effect) {
         return fail(ExitUsage, QStringLiteral("unknown effect \"%1\" (one of: %2)").arg(arguments[0], effectNames()));
     }
-    cDib file;
-    if (!file.CreateFromFile(arguments[1])) {
-        return fail(ExitFailed, QStringLiteral("cannot read %1: %2").arg(arguments[1], file.LoadError()));
-    }
-    cDib converted;
-    const bool trueColour = file.view().isValid();
-    if (!trueColour && !ToTrueColour(file, converted)) {
-        return fail(ExitFailed, QStringLiteral("cannot read %1: compressed bitmaps are not supported").arg(arguments[1]));
-    }
-    cDib& picture = trueColour ? file : converted;
-    if (!ApplyEffect(*effect, picture.bits(), {})) {
+    // The effect reads the input's pixels where they lie and writes the result straight into the
+    // picture that is written out. The output can be made again from the input, so it is renamed into
+    // place without waiting for the disk, as convert and the like do.
+    BitmapFileView input;
+    if (!input.open(arguments[1])) return fail(ExitFailed, QStringLiteral("cannot read %1: %2").arg(arguments[1], input.LoadError()));
+    const PictureView source = input.view();
+    cDib result;
+    if (!result.CreateTrueColour(source.width, source.height)) {
         return fail(ExitFailed, QStringLiteral("not enough memory for %1").arg(arguments[1]));
     }
+    effect->run(source, result.bits(), {});
     QString why;
-    if (!picture.WriteToFile(arguments[2], &why)) return fail(ExitFailed, QStringLiteral("cannot write %1: %2").arg(arguments[2], why));
+    if (!result.WriteToFile(arguments[2], &why, Durability::Unsynced)) {
+        return fail(ExitFailed, QStringLiteral("cannot write %1: %2").arg(arguments[2], why));
+    }
     return ExitOk;
 }
 

@@ -1,34 +1,46 @@
-#include "cli.h"
+// kestrova-cli starts on Qt Core alone: --version and the effects are answered here, every other
+// command by the full program, a module loaded from the library folder beside the programs.
 
-#include "core/startup.h"
+#include "exit_status.h"
+#include "light_commands.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QByteArray>
+#include <QStringList>
 
+#include <climits>
 #include <cstdio>
-#include <memory>
+
+#include <dlfcn.h>
+#include <libgen.h>
+#include <unistd.h>
 
 namespace {
-// Qt's own notices (a missing XDG_RUNTIME_DIR and the like) are not the command's output; its
-// critical messages still reach standard error.
-void quietQtNotices(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+
+QByteArray fullProgramPath() {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return "kestrova-cli-commands.so";
+    self[length] = '\0';
+    return QByteArray(::dirname(self)) + "/../lib/kestrova/kestrova-cli-commands.so";
 }
+
+int runFullProgram(int argc, char* argv[]) {
+    const QByteArray path = fullProgramPath();
+    void* module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    using Main = int (*)(int, char**);
+    const auto run = module ? reinterpret_cast<Main>(::dlsym(module, "kestrova_cli_main")) : nullptr;
+    if (run == nullptr) {
+        std::fprintf(stderr, "kestrova-cli: the program is incomplete: %s\n", ::dlerror());
+        return kestrova::cli::ExitFailed;
+    }
+    return run(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    std::unique_ptr<QCoreApplication> application;
-    if (kestrova::cli::NeedsPainting(arguments)) {
-        qInstallMessageHandler(quietQtNotices);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    kestrova::PrepareApplication();
-    // The program's folders and texts, as the window has them (the web share writes its image there).
-    kestrova::SetStartDefaults();
-    return kestrova::cli::Run(arguments);
+    if (const std::optional<int> status = kestrova::cli::RunLightCommand(arguments)) return *status;
+    return runFullProgram(argc, argv);
 }
