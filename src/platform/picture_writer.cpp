@@ -4,13 +4,16 @@
 #include "platform/bitmap_headers.h"
 #include "platform/jpeg_encoder.h"
 
-#include <Magick++.h>
+#include "core/lazy_library.h"
 
+#include <wand/MagickWand.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <cstring>
-#include <mutex>
+#include <optional>
 
 namespace kestrova {
 
@@ -28,10 +31,62 @@ QImage imageOf(const PictureView& picture) {
     return image;
 }
 
-void initializeMagick() {
-    static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+// ImageMagick's functions, from the library loaded the first time a format needs it (JPEG and
+// bitmaps never do): most runs of the programs never pay for loading it.
+struct Magick {
+    decltype(&NewMagickWand) create;
+    decltype(&DestroyMagickWand) destroy;
+    decltype(&MagickConstituteImage) constitute;
+    decltype(&MagickSetImageFormat) setFormat;
+    decltype(&MagickSetCompressionQuality) setQuality;
+    decltype(&MagickSetImageCompressionQuality) setImageQuality;
+    decltype(&MagickSetType) setType;
+    decltype(&MagickSetImageType) setImageType;
+    decltype(&MagickSetImageAlphaChannel) setAlphaChannel;
+    decltype(&MagickGetImageBlob) blob;
+    decltype(&MagickRelinquishMemory) relinquish;
+    decltype(&MagickReadImage) read;
+    decltype(&MagickSetFirstIterator) first;
+    decltype(&MagickGetImageWidth) width;
+    decltype(&MagickGetImageHeight) height;
+    decltype(&MagickExportImagePixels) exportPixels;
+};
+
+// Null when the library cannot be loaded.
+const Magick* magick() {
+    static const std::optional<Magick> loaded = []() -> std::optional<Magick> {
+        static LazyLibrary library("libMagickWand-6.Q16.so.6");
+#define KESTROVA_MAGICK(name) library.find<decltype(name)>(#name)
+        const auto genesis = KESTROVA_MAGICK(MagickWandGenesis);
+        const Magick functions{KESTROVA_MAGICK(NewMagickWand), KESTROVA_MAGICK(DestroyMagickWand),
+                               KESTROVA_MAGICK(MagickConstituteImage), KESTROVA_MAGICK(MagickSetImageFormat),
+                               KESTROVA_MAGICK(MagickSetCompressionQuality), KESTROVA_MAGICK(MagickSetImageCompressionQuality),
+                               KESTROVA_MAGICK(MagickSetType), KESTROVA_MAGICK(MagickSetImageType),
+                               KESTROVA_MAGICK(MagickSetImageAlphaChannel), KESTROVA_MAGICK(MagickGetImageBlob),
+                               KESTROVA_MAGICK(MagickRelinquishMemory), KESTROVA_MAGICK(MagickReadImage),
+                               KESTROVA_MAGICK(MagickSetFirstIterator), KESTROVA_MAGICK(MagickGetImageWidth),
+                               KESTROVA_MAGICK(MagickGetImageHeight), KESTROVA_MAGICK(MagickExportImagePixels)};
+#undef KESTROVA_MAGICK
+        if (!library.foundAll()) return std::nullopt;
+        genesis();
+        return functions;
+    }();
+    return loaded ? &*loaded : nullptr;
 }
+
+// One image of ImageMagick's, destroyed with its wand.
+class Wand {
+public:
+    explicit Wand(const Magick& magick) : magick_(magick), wand_(magick.create()) {}
+    ~Wand() { magick_.destroy(wand_); }
+    Wand(const Wand&) = delete;
+    Wand& operator=(const Wand&) = delete;
+    MagickWand* get() const { return wand_; }
+
+private:
+    const Magick& magick_;
+    MagickWand* wand_;
+};
 
 const char* magickFormat(const QString& suffix) {
     if (suffix == u"jp2") return "JP2";
@@ -44,36 +99,39 @@ const char* magickFormat(const QString& suffix) {
 }
 
 QByteArray magickBytes(const PictureView& picture, const char* format, int quality, int bitDepth) {
-    initializeMagick();
+    const Magick* im = magick();
+    if (im == nullptr) return {};
     std::vector<unsigned char> packed(size_t(picture.width) * 3 * size_t(picture.height));
     for (int y = 0; y < picture.height; ++y) {
         std::memcpy(packed.data() + size_t(y) * picture.width * 3, picture.row(y), size_t(picture.width) * 3);
     }
-    try {
-        Magick::Image image(size_t(picture.width), size_t(picture.height), "BGR", Magick::CharPixel, packed.data());
-        image.magick(format);
-        image.quality(size_t(std::clamp(quality, 1, 100)));
-        switch (bitDepth) {
-        case 1: image.type(Magick::BilevelType); break;
-        case 8: image.type(Magick::PaletteType); break;
-        case 32:
-            image.matte(true);
-            image.type(Magick::TrueColorMatteType);
-            break;
-        default: image.type(Magick::TrueColorType); break;
-        }
-        Magick::Blob blob;
-        image.write(&blob);
-        return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
-    } catch (const Magick::Warning&) {
-        return {};
-    } catch (const std::exception&) {
+    const Wand wand(*im);
+    MagickWand* image = wand.get();
+    if (!im->constitute(image, size_t(picture.width), size_t(picture.height), "BGR", CharPixel, packed.data()) ||
+        !im->setFormat(image, format)) {
         return {};
     }
+    const size_t clamped = size_t(std::clamp(quality, 1, 100));
+    im->setQuality(image, clamped);
+    im->setImageQuality(image, clamped);
+    ImageType type = TrueColorType;
+    if (bitDepth == 1) type = BilevelType;
+    if (bitDepth == 8) type = PaletteType;
+    if (bitDepth == 32) {
+        im->setAlphaChannel(image, OpaqueAlphaChannel);
+        type = TrueColorMatteType;
+    }
+    im->setType(image, type);
+    if (!im->setImageType(image, type)) return {};
+    size_t length = 0;
+    unsigned char* bytes = im->blob(image, &length);
+    if (bytes == nullptr) return {};
+    QByteArray written(reinterpret_cast<const char*>(bytes), qsizetype(length));
+    im->relinquish(bytes);
+    return written;
 }
 
 }  // namespace
-
 
 QByteArray BitmapFileBytes(const PictureView& picture, int bitDepth) {
     if (!picture.isValid()) return {};
@@ -153,18 +211,16 @@ QImage ReadPicture(const QString& fileName) {
     QImageReader reader(fileName);
     QImage image = reader.read();
     if (!image.isNull()) return image;
-    initializeMagick();
-    try {
-        Magick::Image magick;
-        magick.read(fileName.toStdString());
-        QImage bgr(int(magick.columns()), int(magick.rows()), QImage::Format_BGR888);
-        for (int y = 0; y < bgr.height(); ++y) {
-            magick.write(0, y, size_t(bgr.width()), 1, "BGR", Magick::CharPixel, bgr.scanLine(y));
-        }
-        return bgr;
-    } catch (const std::exception&) {
-        return {};
+    const Magick* im = magick();
+    if (im == nullptr) return {};
+    const Wand wand(*im);
+    if (!im->read(wand.get(), QFile::encodeName(fileName).constData())) return {};
+    im->first(wand.get());
+    QImage bgr(int(im->width(wand.get())), int(im->height(wand.get())), QImage::Format_BGR888);
+    for (int y = 0; y < bgr.height(); ++y) {
+        if (!im->exportPixels(wand.get(), 0, y, size_t(bgr.width()), 1, "BGR", CharPixel, bgr.scanLine(y))) return {};
     }
+    return bgr;
 }
 
 }  // namespace kestrova

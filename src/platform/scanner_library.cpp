@@ -1,5 +1,6 @@
 #include "scanner_library.h"
 
+#include "core/lazy_library.h"
 #include "core/translate.h"
 
 #include <sane/sane.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kestrova {
@@ -21,17 +23,55 @@ std::mutex saneInUse;
 // Far beyond any flatbed at its highest resolution; a backend reporting more is not believed.
 constexpr qint64 MaxPictureBytes = qint64(1) << 30;
 
-QString statusText(SANE_Status status) { return QString::fromUtf8(sane_strstatus(status)); }
+// SANE's functions, from the library loaded the first time a scanner is looked for: no other use of
+// the programs needs it.
+struct Sane {
+    decltype(&sane_init) init;
+    decltype(&sane_exit) exit;
+    decltype(&sane_get_devices) getDevices;
+    decltype(&sane_open) open;
+    decltype(&sane_close) close;
+    decltype(&sane_get_option_descriptor) optionDescriptor;
+    decltype(&sane_control_option) controlOption;
+    decltype(&sane_start) start;
+    decltype(&sane_get_parameters) getParameters;
+    decltype(&sane_read) read;
+    decltype(&sane_cancel) cancel;
+    decltype(&sane_strstatus) strstatus;
+};
 
-// sane_init on construction, sane_exit on destruction, under the lock.
+constexpr const char* SaneLibrary = "libsane.so.1";
+
+// Null when the library cannot be loaded.
+const Sane* saneLibrary() {
+    static const std::optional<Sane> loaded = []() -> std::optional<Sane> {
+        static LazyLibrary library(SaneLibrary);
+#define KESTROVA_SANE(name) library.find<decltype(sane_##name)>("sane_" #name)
+        const Sane functions{KESTROVA_SANE(init), KESTROVA_SANE(exit), KESTROVA_SANE(get_devices), KESTROVA_SANE(open),
+                             KESTROVA_SANE(close), KESTROVA_SANE(get_option_descriptor), KESTROVA_SANE(control_option),
+                             KESTROVA_SANE(start), KESTROVA_SANE(get_parameters), KESTROVA_SANE(read),
+                             KESTROVA_SANE(cancel), KESTROVA_SANE(strstatus)};
+#undef KESTROVA_SANE
+        if (!library.foundAll()) return std::nullopt;
+        return functions;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+QString statusText(SANE_Status status) {
+    if (saneLibrary() == nullptr) return QString::fromLatin1(SaneLibrary) + QStringLiteral(" cannot be loaded");
+    return QString::fromUtf8(saneLibrary()->strstatus(status));
+}
+
+// SANE started on construction (when its library loads) and ended on destruction, under the lock.
 class SaneSession {
 public:
     SaneSession() : lock_(saneInUse) {
         SANE_Int version = 0;
-        status_ = sane_init(&version, nullptr);
+        status_ = saneLibrary() ? saneLibrary()->init(&version, nullptr) : SANE_STATUS_IO_ERROR;
     }
     ~SaneSession() {
-        if (status_ == SANE_STATUS_GOOD) sane_exit();
+        if (status_ == SANE_STATUS_GOOD) saneLibrary()->exit();
     }
     SaneSession(const SaneSession&) = delete;
     SaneSession& operator=(const SaneSession&) = delete;
@@ -40,7 +80,7 @@ public:
     std::vector<ScannerDevice> devices() const {
         std::vector<ScannerDevice> found;
         const SANE_Device** list = nullptr;
-        if (sane_get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || list == nullptr) return found;
+        if (saneLibrary()->getDevices(&list, SANE_TRUE) != SANE_STATUS_GOOD || list == nullptr) return found;
         for (int i = 0; list[i] != nullptr; ++i) {
             const SANE_Device& each = *list[i];
             auto text = [](const char* value) { return value ? QString::fromUtf8(value) : QString(); };
@@ -56,9 +96,9 @@ private:
 
 class SaneDevice {
 public:
-    explicit SaneDevice(const QString& name) { status_ = sane_open(name.toUtf8().constData(), &handle_); }
+    explicit SaneDevice(const QString& name) { status_ = saneLibrary()->open(name.toUtf8().constData(), &handle_); }
     ~SaneDevice() {
-        if (status_ == SANE_STATUS_GOOD) sane_close(handle_);
+        if (status_ == SANE_STATUS_GOOD) saneLibrary()->close(handle_);
     }
     SaneDevice(const SaneDevice&) = delete;
     SaneDevice& operator=(const SaneDevice&) = delete;
@@ -142,7 +182,7 @@ bool supported(const SANE_Parameters& p) {
 bool setOption(SANE_Handle handle, const QString& name, const QString& value) {
     const QByteArray wanted = name.toUtf8();
     for (SANE_Int i = 1;; ++i) {
-        const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, i);
+        const SANE_Option_Descriptor* option = saneLibrary()->optionDescriptor(handle, i);
         if (option == nullptr) return false;
         if (option->name == nullptr || wanted != option->name) continue;
         if (!SANE_OPTION_IS_SETTABLE(option->cap) || !SANE_OPTION_IS_ACTIVE(option->cap)) return false;
@@ -151,7 +191,7 @@ bool setOption(SANE_Handle handle, const QString& name, const QString& value) {
         case SANE_TYPE_BOOL: {
             const QString word = value.toLower();
             SANE_Bool on = word == QLatin1String("true") || word == QLatin1String("yes") || word == QLatin1String("1");
-            return sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &on, nullptr) == SANE_STATUS_GOOD;
+            return saneLibrary()->controlOption(handle, i, SANE_ACTION_SET_VALUE, &on, nullptr) == SANE_STATUS_GOOD;
         }
         case SANE_TYPE_INT:
         case SANE_TYPE_FIXED: {
@@ -160,13 +200,13 @@ bool setOption(SANE_Handle handle, const QString& name, const QString& value) {
             const double parsed = value.toDouble(&number);
             if (!number) return false;
             SANE_Word word = option->type == SANE_TYPE_INT ? SANE_Word(qRound(parsed)) : SANE_FIX(parsed);
-            return sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &word, nullptr) == SANE_STATUS_GOOD;
+            return saneLibrary()->controlOption(handle, i, SANE_ACTION_SET_VALUE, &word, nullptr) == SANE_STATUS_GOOD;
         }
         case SANE_TYPE_STRING: {
             QByteArray text = value.toUtf8();
             if (option->size <= 0 || text.size() >= option->size) return false;
             text.resize(option->size, '\0');
-            return sane_control_option(handle, i, SANE_ACTION_SET_VALUE, text.data(), nullptr) == SANE_STATUS_GOOD;
+            return saneLibrary()->controlOption(handle, i, SANE_ACTION_SET_VALUE, text.data(), nullptr) == SANE_STATUS_GOOD;
         }
         default:
             return false;
@@ -237,21 +277,21 @@ ScanOutcome ScanPicture(const QString& device, const ScanOptions& options, const
     qint64 total = 0;
     for (;;) {
         if (cancelled()) break;
-        const SANE_Status started = sane_start(scanner.handle());
+        const SANE_Status started = saneLibrary()->start(scanner.handle());
         if (started != SANE_STATUS_GOOD) {
             if (started == SANE_STATUS_CANCELLED) break;
             return failed(ScanFailure::ScanFailed, statusText(started));
         }
         Frame frame;
-        if (sane_get_parameters(scanner.handle(), &frame.parameters) != SANE_STATUS_GOOD || !supported(frame.parameters)) {
-            sane_cancel(scanner.handle());
+        if (saneLibrary()->getParameters(scanner.handle(), &frame.parameters) != SANE_STATUS_GOOD || !supported(frame.parameters)) {
+            saneLibrary()->cancel(scanner.handle());
             return failed(ScanFailure::Unreadable);
         }
         const SANE_Parameters& p = frame.parameters;
         const qint64 expected = p.lines > 0 ? qint64(p.lines) * p.bytes_per_line : -1;
         const int framesExpected = (p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB) ? 1 : 3;
         if (expected > MaxPictureBytes) {
-            sane_cancel(scanner.handle());
+            saneLibrary()->cancel(scanner.handle());
             return failed(ScanFailure::TooLarge);
         }
         if (expected > 0) frame.bytes.reserve(expected);
@@ -259,14 +299,14 @@ ScanOutcome ScanPicture(const QString& device, const ScanOptions& options, const
         SANE_Status status = SANE_STATUS_GOOD;
         while (status == SANE_STATUS_GOOD) {
             if (cancelled()) {
-                sane_cancel(scanner.handle());
+                saneLibrary()->cancel(scanner.handle());
                 break;
             }
             SANE_Int length = 0;
-            status = sane_read(scanner.handle(), reinterpret_cast<SANE_Byte*>(chunk.data()), SANE_Int(chunk.size()), &length);
+            status = saneLibrary()->read(scanner.handle(), reinterpret_cast<SANE_Byte*>(chunk.data()), SANE_Int(chunk.size()), &length);
             if (status != SANE_STATUS_GOOD || length <= 0) continue;
             if (total + length > MaxPictureBytes) {
-                sane_cancel(scanner.handle());
+                saneLibrary()->cancel(scanner.handle());
                 return failed(ScanFailure::TooLarge);
             }
             frame.bytes.append(chunk.constData(), length);
@@ -278,13 +318,13 @@ ScanOutcome ScanPicture(const QString& device, const ScanOptions& options, const
         }
         if (cancelled() || status == SANE_STATUS_CANCELLED) break;
         if (status != SANE_STATUS_EOF) {
-            sane_cancel(scanner.handle());
+            saneLibrary()->cancel(scanner.handle());
             return failed(ScanFailure::ScanFailed, statusText(status));
         }
         frames.push_back(std::move(frame));
         if (p.last_frame || frames.size() >= 3) break;
     }
-    sane_cancel(scanner.handle());
+    saneLibrary()->cancel(scanner.handle());
     if (cancelled() || frames.empty()) return failed(ScanFailure::Cancelled);
     outcome.picture = toPicture(frames);
     if (outcome.picture.isNull()) return failed(ScanFailure::NoPicture);

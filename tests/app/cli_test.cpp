@@ -6,9 +6,7 @@
 #include <QMap>
 #include <QProcess>
 
-
 using namespace kestrova;
-
 
 TEST(CommandLine, VersionHelpAndBadUsage) {
     const test::CliOutcome version = test::RunCli({"--version"});
@@ -86,4 +84,28 @@ TEST(CommandLine, BashCompletesCommandsOptionsAndSources) {
         EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option;
     }
     EXPECT_TRUE(complete({program, "still", "--source", "t"}).contains("testpattern"));
+}
+
+// The programs start without the libraries they load on demand: a direct call into one of them would
+// bring it back into every start unnoticed.
+TEST(CommandLine, ProgramsStartWithoutTheLibrariesTheyLoadOnDemand) {
+    const auto loaded = [](const QString& program) {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {program});
+        EXPECT_TRUE(ldd.waitForFinished(30000)) << program.toStdString();
+        return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    };
+    const QStringList onDemand{"libavdevice", "libMagick", "libsane", "libSDL2"};
+    const QString module = QStringLiteral(KESTROVA_BUILD_DIR "/lib/kestrova/kestrova-cli-commands.so");
+    for (const QString& program : {QStringLiteral(KESTROVA_GUI_PATH), module}) {
+        const QString libraries = loaded(program);
+        EXPECT_TRUE(libraries.contains("libavcodec")) << program.toStdString();
+        for (const QString& library : onDemand) EXPECT_FALSE(libraries.contains(library)) << program.toStdString() << " " << library.toStdString();
+    }
+    // --version and the effects: Qt Core and no more.
+    const QString light = loaded(QStringLiteral(KESTROVA_CLI_PATH));
+    EXPECT_TRUE(light.contains("libQt6Core"));
+    for (const char* library : {"libQt6Gui", "libavcodec", "libavformat", "libcurl", "libturbojpeg"}) {
+        EXPECT_FALSE(light.contains(QLatin1String(library))) << library;
+    }
 }

@@ -1,9 +1,9 @@
 #include "audio_capture.h"
 
+#include "device_library.h"
 #include "ffmpeg_handles.h"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
 #include <libswresample/swresample.h>
 }
 
@@ -120,11 +120,7 @@ AudioCapture::~AudioCapture() {
 }
 
 QString AudioCapture::open() {
-    static const bool registered = [] {
-        avdevice_register_all();
-        return true;
-    }();
-    (void)registered;
+    RegisterDevices();
     QuietFfmpegLog();
     Shared& s = *shared_;
     const AVInputFormat* format = av_find_input_format(s.device.format.toLatin1().constData());

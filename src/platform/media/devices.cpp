@@ -1,11 +1,8 @@
 #include "devices.h"
 
+#include "device_library.h"
 #include "ffmpeg_handles.h"
 #include "test_pattern.h"
-
-extern "C" {
-#include <libavdevice/avdevice.h>
-}
 
 namespace kestrova::media {
 
@@ -46,18 +43,14 @@ std::vector<VideoDevice> VideoDevices() {
 }
 
 std::vector<AudioDevice> AudioDevices() {
-    static const bool registered = [] {
-        avdevice_register_all();
-        return true;
-    }();
-    (void)registered;
+    RegisterDevices();
     QuietFfmpegLog();
     std::vector<AudioDevice> devices;
     for (const char* name : {"pulse", "alsa"}) {
         const AVInputFormat* format = av_find_input_format(name);
         AVDeviceInfoList* list = nullptr;
-        if (!format || avdevice_list_input_sources(format, nullptr, nullptr, &list) < 0 || !list) {
-            avdevice_free_list_devices(&list);
+        if (!format || ListInputSources(format, &list) < 0 || !list) {
+            FreeDeviceList(&list);
             continue;
         }
         for (int i = 0; i < list->nb_devices; ++i) {
@@ -68,7 +61,7 @@ std::vector<AudioDevice> AudioDevices() {
             const QString description = QString::fromUtf8(info->device_description).section(u'\n', 0, 0);
             devices.push_back({description.isEmpty() ? address : description, QString::fromLatin1(name), address});
         }
-        avdevice_free_list_devices(&list);
+        FreeDeviceList(&list);
         // PulseAudio already covers the cards ALSA would list again.
         if (!devices.empty()) break;
     }

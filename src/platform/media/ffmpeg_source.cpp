@@ -2,11 +2,8 @@
 // network streams or files, all read through libavformat.
 
 #include "demuxed_video.h"
+#include "device_library.h"
 #include "sources.h"
-
-extern "C" {
-#include <libavdevice/avdevice.h>
-}
 
 namespace kestrova::media {
 
@@ -17,12 +14,12 @@ public:
     FfmpegSource(const SourceSettings& settings, Interrupt& interrupt) : settings_(settings), interrupt_(interrupt), video_(interrupt) {}
 
     QString open() override {
-        static const bool registered = [] {
-            avdevice_register_all();
+        static const bool networkReady = [] {
             avformat_network_init();
             return true;
         }();
-        (void)registered;
+        (void)networkReady;
+        RegisterDevices();
         Options options;
         const AVInputFormat* format = nullptr;
         int flags = 0;
