@@ -32,4 +32,12 @@ QString Translate(const QString& text, int) {
     return translated.isEmpty() ? text : translated;
 }
 
+QString Translate(const char* text) {
+    if (QCoreApplication::instance() == nullptr) return QString::fromUtf8(text);
+    QTranslator* translator = lookup();
+    if (translator == nullptr) return QString::fromUtf8(text);
+    const QString translated = translator->translate("Kestrova", text);
+    return translated.isEmpty() ? QString::fromUtf8(text) : translated;
+}
+
 }  // namespace kestrova

@@ -188,16 +188,16 @@ QString ScanFailureText(const ScanOutcome& outcome) {
     };
     switch (outcome.failure) {
     case ScanFailure::None: return {};
-    case ScanFailure::NoScanner: return Translate(QStringLiteral("No scanner was found"));
+    case ScanFailure::NoScanner: return Translate("No scanner was found");
     case ScanFailure::LibraryFailed: return with("The scanner library cannot start");
     case ScanFailure::OpenFailed: return with("Cannot open the scanner");
     case ScanFailure::BadOption: return with("The scanner does not take the setting");
     case ScanFailure::ScanFailed: return with("The scan failed");
-    case ScanFailure::Unreadable: return Translate(QStringLiteral("The scanner sends a picture this program cannot read"));
-    case ScanFailure::TooLarge: return Translate(QStringLiteral("The picture is too large"));
-    case ScanFailure::Cancelled: return Translate(QStringLiteral("The scan was cancelled"));
-    case ScanFailure::NoPicture: return Translate(QStringLiteral("The scanner sent no picture"));
-    case ScanFailure::NotStopping: return Translate(QStringLiteral("The scanner does not stop; the next scan waits for it"));
+    case ScanFailure::Unreadable: return Translate("The scanner sends a picture this program cannot read");
+    case ScanFailure::TooLarge: return Translate("The picture is too large");
+    case ScanFailure::Cancelled: return Translate("The scan was cancelled");
+    case ScanFailure::NoPicture: return Translate("The scanner sent no picture");
+    case ScanFailure::NotStopping: return Translate("The scanner does not stop; the next scan waits for it");
     }
     return {};
 }
