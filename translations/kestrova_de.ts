@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>Audio Trigged</source>
-        <translation>Audioauslöser</translation>
+        <translation>Geräusch</translation>
     </message>
     <message>
         <source>August</source>
@@ -933,7 +933,7 @@
     </message>
     <message>
         <source>Motion Detector Tolerance</source>
-        <translation>Toleranz des Bewegungsmelders</translation>
+        <translation>Bewegungstoleranz</translation>
     </message>
     <message>
         <source>Motion Trigger</source>
@@ -1141,7 +1141,7 @@
     </message>
     <message>
         <source>Preview Rate:</source>
-        <translation>Vorschaurate:</translation>
+        <translation>Vorschau:</translation>
     </message>
     <message>
         <source>Print Image</source>
