@@ -360,6 +360,10 @@
         <translation>Fehler beim Öffnen von Port </translation>
     </message>
     <message>
+        <source>Cannot open the scanner</source>
+        <translation>Der Scanner kann nicht geöffnet werden</translation>
+    </message>
+    <message>
         <source>Cannot print the image.</source>
         <translation>Das Bild kann nicht gedruckt werden.</translation>
     </message>
@@ -1500,12 +1504,20 @@
         <translation>Die Priorität kann nicht geändert werden: </translation>
     </message>
     <message>
+        <source>The scan failed</source>
+        <translation>Der Scanvorgang ist fehlgeschlagen</translation>
+    </message>
+    <message>
         <source>The scan was cancelled</source>
         <translation>Der Scanvorgang wurde abgebrochen</translation>
     </message>
     <message>
         <source>The scanner does not stop; the next scan waits for it</source>
         <translation>Der Scanner hält nicht an; der nächste Scan wartet auf ihn</translation>
+    </message>
+    <message>
+        <source>The scanner does not take the setting</source>
+        <translation>Der Scanner nimmt die Einstellung nicht an</translation>
     </message>
     <message>
         <source>The scanner library cannot start</source>
