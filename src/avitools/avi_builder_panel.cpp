@@ -46,7 +46,7 @@ int PreferredCompressor(const QStringList& names) {
 
 AviBuilderPanel::AviBuilderPanel(std::function<QString()> fpsText, QWidget* parent)
     : QWidget(parent), lstDIBList(new QListWidget(this)), AviBuilderCursors(new QToolBar(this)), ImgAviCodec(new QComboBox(this)),
-      BuildAVI(new QPushButton(Translate(QStringLiteral("Build AVI")), this)), fpsText_(std::move(fpsText)) {
+      BuildAVI(new QPushButton(Translate("Build AVI"), this)), fpsText_(std::move(fpsText)) {
     setObjectName(QStringLiteral("AviBuilderPanel"));
     lstDIBList->setObjectName(QStringLiteral("lstDIBList"));
     AviBuilderCursors->setObjectName(QStringLiteral("AviBuilderCursors"));
@@ -55,17 +55,19 @@ AviBuilderPanel::AviBuilderPanel(std::function<QString()> fpsText, QWidget* pare
     lstDIBList->setMinimumWidth(260);
     lstDIBList->setMaximumHeight(90);
 
-    const std::pair<const char*, const char*> keys[] = {{"add", "Add bitmap files"},  {"delete", "Remove the selected file"},
-                                                        {"up", "Move up"},            {"down", "Move down"},
-                                                        {"clear", "Clear the list"}};
+    const std::pair<const char*, const char*> keys[] = {{"add", QT_TR_NOOP("Add bitmap files")},
+                                                        {"delete", QT_TR_NOOP("Remove the selected file")},
+                                                        {"up", QT_TR_NOOP("Move up")},
+                                                        {"down", QT_TR_NOOP("Move down")},
+                                                        {"clear", QT_TR_NOOP("Clear the list")}};
     for (const auto& [key, tooltip] : keys) {
         const QString name = QString::fromLatin1(key);
-        QAction* action = AddKeyedButton(AviBuilderCursors, name, name, Translate(QString::fromLatin1(tooltip)));
+        QAction* action = AddKeyedButton(AviBuilderCursors, name, name, Translate(tooltip));
         action->setIcon(ButtonPicture(name));
         connect(action, &QAction::triggered, this, [this, name] { toolbarClicked(name); });
     }
     auto* group = new QMenu(this);
-    QAction* groupItem = group->addAction(Translate(QStringLiteral("Group Selection")));
+    QAction* groupItem = group->addAction(Translate("Group Selection"));
     SetKey(groupItem, QStringLiteral("group"));
     connect(groupItem, &QAction::triggered, this, &AviBuilderPanel::AddGroupToAviBuilder);
     button(QStringLiteral("add"))->setMenu(group);
@@ -77,7 +79,7 @@ AviBuilderPanel::AviBuilderPanel(std::function<QString()> fpsText, QWidget* pare
     for (const media::VideoCompressor& compressor : media::VideoCompressors()) names << compressor.name;
     ImgAviCodec->addItems(names);
     ImgAviCodec->setCurrentIndex(PreferredCompressor(names));
-    ImgAviCodec->setToolTip(Translate(QStringLiteral("Compressor")));
+    ImgAviCodec->setToolTip(Translate("Compressor"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +90,7 @@ AviBuilderPanel::AviBuilderPanel(std::function<QString()> fpsText, QWidget* pare
 
     connect(lstDIBList, &QListWidget::currentRowChanged, this, &AviBuilderPanel::entryChosen);
     connect(BuildAVI, &QPushButton::clicked, this, [this] {
-        if (build_) endBuild(Translate(QStringLiteral("Cancelled.")), QString());
+        if (build_) endBuild(Translate("Cancelled."), QString());
         else BuildAviFromList();
     });
     connect(&buildTimer_, &QTimer::timeout, this, &AviBuilderPanel::buildTick);
@@ -100,7 +102,7 @@ AviBuilderPanel::~AviBuilderPanel() { delete MultiImage; }
 QAction* AviBuilderPanel::button(const QString& key) const { return FindKeyed<QAction>(AviBuilderCursors, key); }
 
 void AviBuilderPanel::AddFilesToAviBuilder() {
-    const QStringList files = CurrentPrompts().openFiles(Translate(QStringLiteral("Select File(s)...")),
+    const QStringList files = CurrentPrompts().openFiles(Translate("Select File(s)..."),
                                                          QtFileFilter(QStringLiteral("Bitmap File (*.bmp)|*.bmp|JPEG File (*.jpg)|*.jpg")),
                                                          QString());
     for (const QString& file : files) AddBitmapToList(file);
@@ -115,10 +117,10 @@ void AviBuilderPanel::add(const QString& path, bool quietly) {
     switch (list_.add(path)) {
     case AddOutcome::NotABitmap:
         // A JPEG chosen in the dialog, or a damaged file: said with its name when the user picked it.
-        if (!quietly) MsgBox(path + Translate(QStringLiteral(" is not a bitmap file.")), PromptIcon::Information);
+        if (!quietly) MsgBox(path + Translate(" is not a bitmap file."), PromptIcon::Information);
         return;
     case AddOutcome::DifferentFormat:
-        if (!quietly) MsgBox(Translate(QStringLiteral("Chosen bitmap file is a different format ! ")), PromptIcon::Information);
+        if (!quietly) MsgBox(Translate("Chosen bitmap file is a different format ! "), PromptIcon::Information);
         break;
     case AddOutcome::Added: {
         QString why;
@@ -133,7 +135,7 @@ void AviBuilderPanel::add(const QString& path, bool quietly) {
 
 void AviBuilderPanel::AddGroupToAviBuilder() {
     if (build_) return;
-    QString folder = CurrentPrompts().chooseFolder(Translate(QStringLiteral("Choose the path")), QDir::homePath());
+    QString folder = CurrentPrompts().chooseFolder(Translate("Choose the path"), QDir::homePath());
     if (folder.isEmpty()) return;
     if (!folder.endsWith(u'/')) folder += u'/';
     const std::optional<QString> mask = CurrentPrompts().input(
@@ -141,7 +143,7 @@ void AviBuilderPanel::AddGroupToAviBuilder() {
                        "resolution will be ignored."),
         MessageTitle(), QStringLiteral("*.bmp"));
     if (!mask || mask->isEmpty()) return;
-    emit panelText(QStringLiteral("filesize"), Translate(QStringLiteral("Searching for files...")));
+    emit panelText(QStringLiteral("filesize"), Translate("Searching for files..."));
     for (const QString& file : FindBitmaps(folder, *mask)) {
         emit panelText(QStringLiteral("filesize"), QStringLiteral("Reading ") + QFileInfo(file).fileName());
         AddBitmapToListQuietly(file);
@@ -172,7 +174,7 @@ void AviBuilderPanel::toolbarClicked(const QString& key) {
 }
 
 void AviBuilderPanel::ClearAVIBuilderBuffer() {
-    if (build_) endBuild(Translate(QStringLiteral("Cancelled.")), QString());
+    if (build_) endBuild(Translate("Cancelled."), QString());
     list_.clear();
     refreshList(-1);
     closePreview();
@@ -193,7 +195,7 @@ void AviBuilderPanel::buttons() {
     for (const char* key : {"clear", "delete"}) button(QString::fromLatin1(key))->setEnabled(idle && count >= 1);
     button(QStringLiteral("add"))->setEnabled(idle);
     BuildAVI->setEnabled(count >= 1);
-    BuildAVI->setText(idle ? Translate(QStringLiteral("Build AVI")) : Translate(QStringLiteral("Cancel")));
+    BuildAVI->setText(idle ? Translate("Build AVI") : Translate("Cancel"));
 }
 
 void AviBuilderPanel::entryChosen(int row) {
@@ -226,17 +228,17 @@ void AviBuilderPanel::BuildAviFromList() {
     if (build_ || list_.paths().isEmpty()) return;
     QString proposed = Vars.CaptureFileName;
     if (proposed.size() >= 3) proposed = proposed.left(proposed.size() - 3) + QStringLiteral("avi");
-    const QString path = CurrentPrompts().saveFile(Translate(QStringLiteral("Save AVI")), QtFileFilter(QStringLiteral("Video Clip AVI (*.avi)|*.avi")),
+    const QString path = CurrentPrompts().saveFile(Translate("Save AVI"), QtFileFilter(QStringLiteral("Video Clip AVI (*.avi)|*.avi")),
                                                    proposed);
     if (path.isEmpty()) return;
     // The compressor is confirmed in a window of its own; cancelling it ends the build quietly. The
     // window is modal to the main window without a loop of its own: OK goes on from its signal.
     auto* options = new QDialog(window());
     options->setObjectName(QStringLiteral("AviSaveOptions"));
-    options->setWindowTitle(Translate(QStringLiteral("Video Compression")));
+    options->setWindowTitle(Translate("Video Compression"));
     options->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(options);
-    layout->addWidget(new QLabel(Translate(QStringLiteral("Compressor:")), options));
+    layout->addWidget(new QLabel(Translate("Compressor:"), options));
     auto* choice = new QComboBox(options);
     choice->setObjectName(QStringLiteral("choice"));
     for (int i = 0; i < ImgAviCodec->count(); ++i) choice->addItem(ImgAviCodec->itemText(i));
@@ -261,19 +263,19 @@ void AviBuilderPanel::startBuild(const QString& path) {
     settings.fps = BuildFrameRate(fpsText_ ? fpsText_() : QString());
     settings.compressor = std::max(0, ImgAviCodec->currentIndex());
     lstDIBList->setCurrentRow(0);
-    showPreview(QImage(), Translate(QStringLiteral("Reading first image...")));
+    showPreview(QImage(), Translate("Reading first image..."));
     auto build = std::make_unique<AviBuild>(settings);
     bool firstUnreadable = false;
     const QString failed = build->start(firstUnreadable);
     if (firstUnreadable) {
-        MsgBox(Translate(QStringLiteral("Could not load first bitmap file.")), PromptIcon::Exclamation);
+        MsgBox(Translate("Could not load first bitmap file."), PromptIcon::Exclamation);
         return;
     }
     if (!failed.isEmpty()) {
-        MsgBox(Translate(QStringLiteral("There was an error writing ")) + path, PromptIcon::Critical);
+        MsgBox(Translate("There was an error writing ") + path, PromptIcon::Critical);
         return;
     }
-    MultiImage->setWindowTitle(Translate(QStringLiteral("Initializing AVI File...")));
+    MultiImage->setWindowTitle(Translate("Initializing AVI File..."));
     build_ = std::move(build);
     buildPath_ = path;
     buttons();
@@ -310,7 +312,7 @@ void AviBuilderPanel::endBuild(const QString& caption, const QString& error) {
     build_.reset();
     buttons();
     if (!caption.isEmpty() && MultiImage) MultiImage->setWindowTitle(caption);
-    if (!error.isEmpty()) MsgBox(Translate(QStringLiteral("There was an error writing ")) + buildPath_ + QStringLiteral("\n") + error, PromptIcon::Critical);
+    if (!error.isEmpty()) MsgBox(Translate("There was an error writing ") + buildPath_ + QStringLiteral("\n") + error, PromptIcon::Critical);
 }
 
 }  // namespace kestrova

@@ -11,7 +11,9 @@
 namespace kestrova {
 
 // The information texts, in the order of their slots in Vars.AVIInfo.
-inline constexpr std::array<const char*, 6> AviInfoItems = {"Copyright", "Artist", "Subject", "Product", "Source", "Comments"};
+inline constexpr std::array<const char*, 6> AviInfoItems = {QT_TR_NOOP("Copyright"), QT_TR_NOOP("Artist"),
+                                                           QT_TR_NOOP("Subject"),   QT_TR_NOOP("Product"),
+                                                           QT_TR_NOOP("Source"),    QT_TR_NOOP("Comments")};
 inline constexpr std::array<const char*, 6> AviInfoIds = {"ICOP", "IART", "ISBJ", "IPRD", "ISRC", "ICMT"};
 using AviInfoTexts = std::array<QString, 6>;
 

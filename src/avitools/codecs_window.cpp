@@ -15,9 +15,9 @@ CodecsWindow::CodecsWindow(QWidget* parent) : QWidget(parent), codecs(new QTreeW
     setWindowTitle(QStringLiteral("Installed Video Compressors"));
     codecs->setObjectName(QStringLiteral("codecs"));
     codecs->setHeaderHidden(true);
-    auto* video = new QTreeWidgetItem(codecs, {Translate(QStringLiteral("Video Compressors"))});
+    auto* video = new QTreeWidgetItem(codecs, {Translate("Video Compressors")});
     video->setData(0, Qt::UserRole, QStringLiteral("video"));
-    auto* audio = new QTreeWidgetItem(codecs, {Translate(QStringLiteral("Audio Compressors"))});
+    auto* audio = new QTreeWidgetItem(codecs, {Translate("Audio Compressors")});
     audio->setData(0, Qt::UserRole, QStringLiteral("audio"));
     for (const media::AviCodec& codec : media::InstalledAviCodecs()) {
         auto* item = new QTreeWidgetItem(codec.video ? video : audio, {codec.name});
@@ -41,7 +41,7 @@ CodecsWindow::CodecsWindow(QWidget* parent) : QWidget(parent), codecs(new QTreeW
         label->setWordWrap(true);
         layout->addWidget(label);
     }
-    auto* close = new QPushButton(Translate(QStringLiteral("Close")));
+    auto* close = new QPushButton(Translate("Close"));
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(close, 0, Qt::AlignRight);

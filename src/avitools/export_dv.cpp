@@ -50,19 +50,19 @@ ExportDV::ExportDV(std::unique_ptr<DvExportControl> control, QWidget* parent)
 
 void ExportDV::idle() {
     AVI_PAth->clear();
-    OpenPath->setText(Translate(QStringLiteral("Browse")));
-    ExitButton->setText(Translate(QStringLiteral("Exit")));
+    OpenPath->setText(Translate("Browse"));
+    ExitButton->setText(Translate("Exit"));
     ExitButton->setProperty("tag", QStringLiteral("EXIT"));
     xProg->setRange(0, 100);
     xProg->setValue(0);
-    setWindowTitle(Translate(QStringLiteral("Export AVI to a DV device...")));
-    xStart->setText(Translate(QStringLiteral("Start")));
+    setWindowTitle(Translate("Export AVI to a DV device..."));
+    xStart->setText(Translate("Start"));
     xStart->setVisible(true);
-    Txt->setText(Translate(QStringLiteral("Filename:")));
+    Txt->setText(Translate("Filename:"));
 }
 
 void ExportDV::browse() {
-    const QString path = CurrentPrompts().openFile(Translate(QStringLiteral("Choose AVI to export...")), QtFileFilter(QStringLiteral("*.AVI|*avi")), QString());
+    const QString path = CurrentPrompts().openFile(Translate("Choose AVI to export..."), QtFileFilter(QStringLiteral("*.AVI|*avi")), QString());
     if (!path.isEmpty()) AVI_PAth->setText(path);
 }
 
@@ -71,9 +71,9 @@ void ExportDV::start() {
     xProg->setRange(0, int(std::clamp<qint64>(control_->StreamLength(), 0, INT32_MAX)));
     control_->DVTransport(TransportRecord);
     DVtimer.start();
-    ExitButton->setText(Translate(QStringLiteral("Abort")));
+    ExitButton->setText(Translate("Abort"));
     ExitButton->setProperty("tag", QStringLiteral("ABORT"));
-    setWindowTitle(Translate(QStringLiteral("Transfering...")));
+    setWindowTitle(Translate("Transfering..."));
     xStart->setVisible(false);
 }
 

@@ -34,7 +34,7 @@ QToolBar* keyedBar(QWidget* parent, const QString& name, const std::vector<std::
     auto* bar = new QToolBar(parent);
     bar->setObjectName(name);
     for (const auto& [key, caption] : buttons) {
-        QAction* action = AddKeyedButton(bar, QString::fromLatin1(key), Translate(QString::fromLatin1(caption)), QString());
+        QAction* action = AddKeyedButton(bar, QString::fromLatin1(key), Translate(caption), QString());
         action->setIcon(ButtonPicture(QString::fromLatin1(key)));
     }
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -60,16 +60,22 @@ QString ViewerTimeText(double milliseconds) {
 MovieViewer::MovieViewer(QWidget* parent)
     : QWidget(parent),
       Mastertoolbar(keyedBar(this, QStringLiteral("Mastertoolbar"),
-                             {{"recompress", "Recompress"}, {"extractimg", "Extract Image"}, {"extractall", "Extract All..."}})),
-      MovieControl(keyedBar(this, QStringLiteral("MovieControl"), {{"top", "First"}, {"bottom", "Last"}, {"stop", "Stop"}, {"play", "Play"}})),
-      framesMode(new QRadioButton(Translate(QStringLiteral("Frames")), this)), timeMode(new QRadioButton(Translate(QStringLiteral("Time")), this)),
+                             {{"recompress", QT_TR_NOOP("Recompress")},
+                              {"extractimg", QT_TR_NOOP("Extract Image")},
+                              {"extractall", QT_TR_NOOP("Extract All...")}})),
+      MovieControl(keyedBar(this, QStringLiteral("MovieControl"),
+                            {{"top", QT_TR_NOOP("First")},
+                             {"bottom", QT_TR_NOOP("Last")},
+                             {"stop", QT_TR_NOOP("Stop")},
+                             {"play", QT_TR_NOOP("Play")}})),
+      framesMode(new QRadioButton(Translate("Frames"), this)), timeMode(new QRadioButton(Translate("Time"), this)),
       MovieInfo(new QPushButton(this)), hmovie(new QScrollBar(Qt::Horizontal, this)), picture(new QLabel(this)) {
     setObjectName(QStringLiteral("MovieViewer"));
-    setWindowTitle(Translate(QStringLiteral("Movie Window")));
+    setWindowTitle(Translate("Movie Window"));
     MovieControl->setToolButtonStyle(Qt::ToolButtonIconOnly);
     MovieInfo->setObjectName(QStringLiteral("MovieInfo"));
     MovieInfo->setFlat(true);
-    MovieInfo->setToolTip(Translate(QStringLiteral("Position (Click here to jump to a specific frame)")));
+    MovieInfo->setToolTip(Translate("Position (Click here to jump to a specific frame)"));
     hmovie->setObjectName(QStringLiteral("hmovie"));
     picture->setObjectName(QStringLiteral("movie"));
     picture->setAlignment(Qt::AlignCenter);
@@ -188,7 +194,7 @@ void MovieViewer::ExtractCurrentFrame() {
 void MovieViewer::ExtractAllFrames() {
     StopStream();
     const QString chosen = CurrentPrompts().saveFile(
-        Translate(QStringLiteral("Location to save images...")),
+        Translate("Location to save images..."),
         QtFileFilter(QStringLiteral("Bitmap File (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|")), lastChosen_.left(lastChosen_.size() - 4));
     if (chosen.isEmpty()) {
         emit statusText(QStringLiteral("Done"));
@@ -201,7 +207,7 @@ void MovieViewer::ExtractAllFrames() {
         return;
     }
     extraction_ = std::move(extraction);
-    FindKeyed<QAction>(Mastertoolbar, QStringLiteral("extractall"))->setText(Translate(QStringLiteral("Cancel")));
+    FindKeyed<QAction>(Mastertoolbar, QStringLiteral("extractall"))->setText(Translate("Cancel"));
     MovieControl->setEnabled(false);
     hmovie->setEnabled(false);
     extractTimer_.start(0);
@@ -230,7 +236,7 @@ void MovieViewer::extractTick() {
 void MovieViewer::endExtraction(const QString& status) {
     extractTimer_.stop();
     extraction_.reset();
-    FindKeyed<QAction>(Mastertoolbar, QStringLiteral("extractall"))->setText(Translate(QStringLiteral("Extract All...")));
+    FindKeyed<QAction>(Mastertoolbar, QStringLiteral("extractall"))->setText(Translate("Extract All..."));
     MovieControl->setEnabled(true);
     hmovie->setEnabled(true);
     showFrame(current_);
@@ -241,7 +247,7 @@ void MovieViewer::recompress() {
     const QString local = Vars.AppFolder + QStringLiteral("kestrova-recompress");
     const QString program = QFileInfo(local).isExecutable() ? local : QStandardPaths::findExecutable(QStringLiteral("kestrova-recompress"));
     if (program.isEmpty() || !QProcess::startDetached(program, {Movie_Filename})) {
-        MsgBox(Translate(QStringLiteral("Cannot run the movie compressor")), PromptIcon::Critical);
+        MsgBox(Translate("Cannot run the movie compressor"), PromptIcon::Critical);
     }
 }
 

@@ -12,10 +12,10 @@ namespace kestrova {
 
 OtherInfo::OtherInfo(QWidget* parent) : QWidget(parent), InfoItems(new QListWidget(this)), TextItems(new QLineEdit(this)) {
     setObjectName(QStringLiteral("OtherInfo"));
-    setWindowTitle(Translate(QStringLiteral("Other Information")));
+    setWindowTitle(Translate("Other Information"));
     InfoItems->setObjectName(QStringLiteral("InfoItems"));
     TextItems->setObjectName(QStringLiteral("TextItems"));
-    for (const char* item : AviInfoItems) InfoItems->addItem(Translate(QString::fromLatin1(item)));
+    for (const char* item : AviInfoItems) InfoItems->addItem(Translate(item));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(InfoItems);
     layout->addWidget(TextItems);

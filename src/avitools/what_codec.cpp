@@ -20,13 +20,13 @@ QString CodecName(const QByteArray& code) {
 std::optional<QString> WhatCodecMessage(const QString& path) {
     const std::optional<QByteArray> handler = AviVideoHandler(path);
     if (!handler) return std::nullopt;
-    const QString title = Translate(QStringLiteral("Filename: ")) + QFileInfo(path).fileName() + u'\n';
-    if (*handler == QByteArray(4, '\0')) return title + Translate(QStringLiteral("Is not compressed. Codec not required."));
-    return title + Translate(QStringLiteral("Compressed with:")) + u'\n' + CodecName(handler->toUpper());
+    const QString title = Translate("Filename: ") + QFileInfo(path).fileName() + u'\n';
+    if (*handler == QByteArray(4, '\0')) return title + Translate("Is not compressed. Codec not required.");
+    return title + Translate("Compressed with:") + u'\n' + CodecName(handler->toUpper());
 }
 
 void WhatCodec() {
-    const QString path = CurrentPrompts().openFile(Translate(QStringLiteral("Open AVI")), QtFileFilter(QStringLiteral("Movie File (*.avi)|*.avi|")), QString());
+    const QString path = CurrentPrompts().openFile(Translate("Open AVI"), QtFileFilter(QStringLiteral("Movie File (*.avi)|*.avi|")), QString());
     if (path.isEmpty()) return;
     if (const std::optional<QString> message = WhatCodecMessage(path)) MsgBox(*message);
 }

@@ -4,13 +4,15 @@
 #include "backends.h"
 #include "video_screen.h"
 
+#include "core/translate.h"
+
 #include <QStatusBar>
 
 namespace kestrova {
 
 void CameraBackend::Initialize() {
     QString url;
-    if (!askAddress(QStringLiteral("Enter the ip camera url:"), url)) return;
+    if (!askAddress(Translate("Enter the ip camera url:"), url)) return;
     networkControls(QStringLiteral("IP CAMERA"));
     pending_ = true;
     CaptureControl& camera = control();

@@ -6,6 +6,7 @@
 #include "video_screen.h"
 
 #include "core/settings.h"
+#include "core/translate.h"
 
 #include <QStatusBar>
 
@@ -13,7 +14,7 @@ namespace kestrova {
 
 void StreamBackend::Initialize() {
     QString url;
-    if (!askAddress(QStringLiteral("Enter the video stream url:"), url)) return;
+    if (!askAddress(Translate("Enter the video stream url:"), url)) return;
     const bool vmr = GetSetting(SettingsAppTitle(), QStringLiteral("System"), QStringLiteral("VMR"), QStringLiteral("Yes")) ==
                      QLatin1String("Yes");
     control().setUseVMR9(vmr);

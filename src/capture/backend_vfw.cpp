@@ -50,8 +50,8 @@ void VfwBackend::Initialize() {
     if (!capDriverConnect(Vars.CaptureWindow, Vars.DeviceIndex)) {
         capDriverDisconnect(Vars.CaptureWindow);
         Vars.CaptureWindow = 0;
-        emit screen_.statusText(Translate(QStringLiteral("Not Connected")));
-        setCaption(Translate(QStringLiteral("No Signal")));
+        emit screen_.statusText(Translate("Not Connected"));
+        setCaption(Translate("No Signal"));
         emit screen_.panelText(QStringLiteral("resolution"), QStringLiteral("N/A"));
         setBusy(false);
         shown.fullscreen = false;
@@ -61,7 +61,7 @@ void VfwBackend::Initialize() {
         becomeKind(SourceKind::Failed);
         return;
     }
-    emit screen_.statusText(Translate(QStringLiteral("Connected")));
+    emit screen_.statusText(Translate("Connected"));
     emit screen_.timeText(QStringLiteral("00:00:00.00"));
     shown.fullscreen = true;
     capDriverGetCaps(Vars.CaptureWindow, Vars.DriverCaps);
@@ -146,9 +146,9 @@ void VfwBackend::SizeVideoWindow() {
     const QSize picture = ZoomedSize(int(Vars.CaptureStatus.uiImageWidth), int(Vars.CaptureStatus.uiImageHeight), winVideoSize());
     if (QWidget* capture = CaptureWindow::find(Vars.CaptureWindow)) capture->resize(picture);
     setCaption(capDriverName(Vars.DeviceIndex));
-    resolutionPanel().setText(Translate(QStringLiteral("Resolution:")) +
+    resolutionPanel().setText(Translate("Resolution:") +
                               QStringLiteral("%1x%2").arg(Vars.CaptureStatus.uiImageWidth).arg(Vars.CaptureStatus.uiImageHeight));
-    emit screen_.panelText(QStringLiteral("resolution"), Translate(QStringLiteral("Connected")));
+    emit screen_.panelText(QStringLiteral("resolution"), Translate("Connected"));
     // The MDI frame adds the caption bar and the borders.
     resizeFrame(picture.width(), picture.height() + (statusBar().isVisible() ? statusBar().sizeHint().height() : 0));
 }

@@ -124,7 +124,7 @@ void WdmBackend::Record(const MovieSettings& movie) {
         emit screen_.statusText(device.CaptureError());
         return;
     }
-    emit screen_.statusText(Translate(QStringLiteral("Recording")));
+    emit screen_.statusText(Translate("Recording"));
     emit screen_.recordButtonImage(QStringLiteral("stop"));
 }
 

@@ -20,7 +20,7 @@ QDialog* ShowCaptureDialog(CaptureControl& control, QWidget* parent) {
     auto* form = new QFormLayout(settings);
     auto* file = new QLineEdit(control.CaptureFile());
     file->setObjectName(QStringLiteral("file"));
-    auto* limited = new QCheckBox(Translate(QStringLiteral("Time limit")));
+    auto* limited = new QCheckBox(Translate("Time limit"));
     limited->setObjectName(QStringLiteral("limited"));
     limited->setChecked(control.TimeLimitEnabled());
     auto* limit = new QSpinBox;
@@ -28,7 +28,7 @@ QDialog* ShowCaptureDialog(CaptureControl& control, QWidget* parent) {
     limit->setRange(0, 24 * 3600);
     limit->setSuffix(QStringLiteral(" s"));
     limit->setValue(control.TimeLimit());
-    auto* audio = new QCheckBox(Translate(QStringLiteral("Capture audio")));
+    auto* audio = new QCheckBox(Translate("Capture audio"));
     audio->setObjectName(QStringLiteral("audio"));
     audio->setChecked(control.CaptureAudio());
     auto* video = new QComboBox;
@@ -39,13 +39,13 @@ QDialog* ShowCaptureDialog(CaptureControl& control, QWidget* parent) {
     sound->setObjectName(QStringLiteral("audioCompressor"));
     for (int i = 0; i < control.AudioCompressorCount(); ++i) sound->addItem(control.AudioCompressorName(i));
     sound->setCurrentIndex(control.AudioCompressorIndex());
-    form->addRow(Translate(QStringLiteral("Capture file")), file);
+    form->addRow(Translate("Capture file"), file);
     form->addRow(limited, limit);
     form->addRow(audio);
-    form->addRow(Translate(QStringLiteral("Video compressor")), video);
-    form->addRow(Translate(QStringLiteral("Audio compressor")), sound);
+    form->addRow(Translate("Video compressor"), video);
+    form->addRow(Translate("Audio compressor"), sound);
     QPointer<CaptureControl> target(&control);
-    return ShowDeviceWindow(QStringLiteral("CaptureDialog"), Translate(QStringLiteral("Capture Settings")), settings,
+    return ShowDeviceWindow(QStringLiteral("CaptureDialog"), Translate("Capture Settings"), settings,
                             parent, [=] {
                                 if (!target) return;
                                 target->setCaptureFile(file->text());

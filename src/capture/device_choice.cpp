@@ -24,7 +24,7 @@ std::vector<DeviceMenuEntry> BuildDeviceMenu(const QStringList& vfwDrivers, bool
                                              const QStringList& wdmDevices) {
     std::vector<DeviceMenuEntry> menu;
     if (vfwDrivers.isEmpty()) {
-        menu.push_back({QString(), Translate(QStringLiteral("no Video for Windows devices detected")), Heading, false});
+        menu.push_back({QString(), Translate("no Video for Windows devices detected"), Heading, false});
     }
     for (int i = 0; i < vfwDrivers.size(); ++i) {
         menu.push_back({QStringLiteral("i%1").arg(i), vfwDrivers[i] + QStringLiteral("(VFW)"), TagText(SourceKind::Vfw)});
@@ -36,7 +36,7 @@ std::vector<DeviceMenuEntry> BuildDeviceMenu(const QStringList& vfwDrivers, bool
         }
     } else {
         menu.push_back({QString(),
-                        Translate(QStringLiteral("WDM devices are only supported under Windows 2000 or higher")), Heading,
+                        Translate("WDM devices are only supported under Windows 2000 or higher"), Heading,
                         false});
     }
     menu.push_back(Separator());
@@ -72,7 +72,7 @@ ChooserList ChooserEntries(const std::vector<DeviceMenuEntry>& menu, const QStri
 
 QString CountdownCaption(const QString& caption, int counter) {
     return caption + QStringLiteral(" (") + QString::number(ChooserCountdown - counter) +
-           Translate(QStringLiteral(" sec")) + u')';
+           Translate(" sec") + u')';
 }
 
 QString FormatItemText(const media::FormatRow& row) {

@@ -46,10 +46,10 @@ ChooseDevice::ChooseDevice(const std::vector<DeviceMenuEntry>& menu, VideoScreen
         devices_->scrollToItem(devices_->currentItem());
     }
 
-    setWindowTitle(Translate(QStringLiteral("Choose video capture device...")));
-    startCaption_ = Translate(QStringLiteral("Use the selected device"));
+    setWindowTitle(Translate("Choose video capture device..."));
+    startCaption_ = Translate("Use the selected device");
     start_->setText(startCaption_);
-    cancel_->setText(Translate(QStringLiteral("Cancel")));
+    cancel_->setText(Translate("Cancel"));
     connect(devices_, &QListWidget::itemClicked, this, &ChooseDevice::listClicked);
     connect(devices_, &QListWidget::itemDoubleClicked, this, &ChooseDevice::startSelected);
     connect(start_, &QPushButton::clicked, this, &ChooseDevice::startSelected);

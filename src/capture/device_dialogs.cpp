@@ -64,7 +64,7 @@ QDialog* ShowVideoSourceDialog(CaptureControl& control, QWidget* parent) {
     inputs->setObjectName(QStringLiteral("inputs"));
     for (int i = 0; i < control.VideoInputCount(); ++i) inputs->addItem(control.VideoInputName(i));
     inputs->setCurrentRow(control.VideoInputIndex());
-    form->addRow(Translate(QStringLiteral("Input")), inputs);
+    form->addRow(Translate("Input"), inputs);
 
     // The driver's own picture controls (brightness, contrast...), set when OK is pressed.
     const QString node = DeviceNode(control);
@@ -80,7 +80,7 @@ QDialog* ShowVideoSourceDialog(CaptureControl& control, QWidget* parent) {
         sliders.emplace_back(setting.id, slider);
     }
     QPointer<CaptureControl> target(&control);
-    return ShowDeviceWindow(QStringLiteral("VideoSourceDialog"), Translate(QStringLiteral("Video Source")), content,
+    return ShowDeviceWindow(QStringLiteral("VideoSourceDialog"), Translate("Video Source"), content,
                             parent, [target, inputs, node, sliders] {
                                 for (const auto& [id, slider] : sliders) {
                                     if (slider->value() != slider->property("initial").toInt()) {
@@ -106,7 +106,7 @@ QDialog* ShowVideoFormatDialog(CaptureControl& control, QWidget* parent) {
         }
     }
     QPointer<CaptureControl> target(&control);
-    return ShowDeviceWindow(QStringLiteral("VideoFormatDialog"), Translate(QStringLiteral("Video Format")), formats,
+    return ShowDeviceWindow(QStringLiteral("VideoFormatDialog"), Translate("Video Format"), formats,
                             parent, [target, formats] {
                                 if (target && formats->currentRow() >= 0) target->SelectVideoFormat(formats->currentRow());
                             });
@@ -115,7 +115,7 @@ QDialog* ShowVideoFormatDialog(CaptureControl& control, QWidget* parent) {
 QDialog* ShowVideoDisplayDialog(CaptureControl& control, QWidget* parent) {
     auto* options = new QWidget;
     auto* form = new QFormLayout(options);
-    auto* scale = new QCheckBox(Translate(QStringLiteral("Scale the picture to the window")));
+    auto* scale = new QCheckBox(Translate("Scale the picture to the window"));
     scale->setObjectName(QStringLiteral("scale"));
     scale->setChecked(control.ScalePreview());
     auto* rate = new QSpinBox;
@@ -123,9 +123,9 @@ QDialog* ShowVideoDisplayDialog(CaptureControl& control, QWidget* parent) {
     rate->setRange(1, 60);
     rate->setValue(control.PreviewFrameRate());
     form->addRow(scale);
-    form->addRow(Translate(QStringLiteral("Preview frames per second")), rate);
+    form->addRow(Translate("Preview frames per second"), rate);
     QPointer<CaptureControl> target(&control);
-    return ShowDeviceWindow(QStringLiteral("VideoDisplayDialog"), Translate(QStringLiteral("Video Display")), options,
+    return ShowDeviceWindow(QStringLiteral("VideoDisplayDialog"), Translate("Video Display"), options,
                             parent, [target, scale, rate] {
                                 if (!target) return;
                                 target->setScalePreview(scale->isChecked());

@@ -42,27 +42,27 @@ constexpr int ButtonsPerRow = 7;
 
 DeviceToolbar::DeviceToolbar(VideoScreen& screen, QWidget* parent) : QToolBar(parent), screen_(screen) {
     setObjectName(QStringLiteral("devicetoolbar"));
-    setWindowTitle(Translate(QStringLiteral("Device")));
+    setWindowTitle(Translate("Device"));
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("DeviceButtons"));
     rows_ = new QGridLayout(panel_);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(1);
     addWidget(panel_);
-    addButton(QStringLiteral("device"), Translate(QStringLiteral("Device")), true);
-    addButton(QStringLiteral("wdmsettings"), Translate(QStringLiteral("Capture Settings")));
-    addButton(QStringLiteral("source"), Translate(QStringLiteral("Source")), true);
-    addButton(QStringLiteral("display"), Translate(QStringLiteral("Display")));
-    addButton(QStringLiteral("format"), Translate(QStringLiteral("Format")), true);
-    addButton(QStringLiteral("fullscreen"), Translate(QStringLiteral("Full Screen")));
-    addButton(QStringLiteral("snapshot"), Translate(QStringLiteral("Snapshot")));
-    addButton(QStringLiteral("overlay"), Translate(QStringLiteral("Overlay")));
-    addButton(QStringLiteral("preview"), Translate(QStringLiteral("Preview")));
-    addButton(QStringLiteral("info"), Translate(QStringLiteral("Information")));
-    addButton(QStringLiteral("advanced"), Translate(QStringLiteral("Advanced")));
-    addButton(QStringLiteral("exportdv"), Translate(QStringLiteral("Export DV")));
-    addButton(QStringLiteral("about"), Translate(QStringLiteral("About")));
-    addButton(QStringLiteral("screen"), Translate(QStringLiteral("Screen Capture")));
+    addButton(QStringLiteral("device"), Translate("Device"), true);
+    addButton(QStringLiteral("wdmsettings"), Translate("Capture Settings"));
+    addButton(QStringLiteral("source"), Translate("Source"), true);
+    addButton(QStringLiteral("display"), Translate("Display"));
+    addButton(QStringLiteral("format"), Translate("Format"), true);
+    addButton(QStringLiteral("fullscreen"), Translate("Full Screen"));
+    addButton(QStringLiteral("snapshot"), Translate("Snapshot"));
+    addButton(QStringLiteral("overlay"), Translate("Overlay"));
+    addButton(QStringLiteral("preview"), Translate("Preview"));
+    addButton(QStringLiteral("info"), Translate("Information"));
+    addButton(QStringLiteral("advanced"), Translate("Advanced"));
+    addButton(QStringLiteral("exportdv"), Translate("Export DV"));
+    addButton(QStringLiteral("about"), Translate("About"));
+    addButton(QStringLiteral("screen"), Translate("Screen Capture"));
     // Enabled by the main window or by a device that has them; DV export and the screen capture
     // program come later.
     for (const char* key : {"fullscreen", "snapshot", "advanced", "exportdv", "about", "screen"}) {
@@ -155,7 +155,7 @@ void DeviceToolbar::buttonClicked(const QString& key) {
 void DeviceToolbar::fillList(QMenu* menu, const QStringList& items) {
     menu->clear();
     if (items.isEmpty()) {
-        QAction* none = menu->addAction(Translate(QStringLiteral("Available only on WDM devices")));
+        QAction* none = menu->addAction(Translate("Available only on WDM devices"));
         none->setObjectName(QStringLiteral("none"));
         none->setData(-1);
         none->setEnabled(false);

@@ -45,7 +45,7 @@ void SourceBackend::SaveStill(const QString&, int, bool onClipboard) {
 }
 
 void SourceBackend::notSupported() {
-    CurrentPrompts().message(Translate(QStringLiteral("Capture Mode not supported")), PromptIcon::Critical, PromptButtons::Ok,
+    CurrentPrompts().message(Translate("Capture Mode not supported"), PromptIcon::Critical, PromptButtons::Ok,
                              windowTitle());
 }
 
@@ -146,14 +146,14 @@ void ControlBackend::layOutDevicePicture() {
     control().setGeometry(0, tape, picture.width(), picture.height());
     const int bar = statusBar().isVisible() ? statusBar().sizeHint().height() : 0;
     statusBar().setGeometry(0, tape + picture.height(), picture.width(), bar);
-    resolutionPanel().setText(Translate(QStringLiteral("Resolution:")) +
+    resolutionPanel().setText(Translate("Resolution:") +
                               QStringLiteral("%1x%2 ").arg(control().VideoWidth()).arg(control().VideoHeight()));
-    emit screen_.panelText(QStringLiteral("resolution"), Translate(QStringLiteral("Connected")));
+    emit screen_.panelText(QStringLiteral("resolution"), Translate("Connected"));
     resizeFrame(picture.width(), tape + picture.height() + bar);
 }
 
 bool ControlBackend::askAddress(const QString& question, QString& address) {
-    const std::optional<QString> url = CurrentPrompts().input(Translate(question), windowTitle(), QString());
+    const std::optional<QString> url = CurrentPrompts().input(question, windowTitle(), QString());
     // The window may have been given another source, or the program closed, while the box was open.
     if (!url || url->isEmpty() || !current()) {
         setBusy(false);

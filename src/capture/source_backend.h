@@ -144,7 +144,7 @@ protected:
     void closeFrames();
     // The picture laid out at the zoom with the tape transport and status bar around it.
     void layOutDevicePicture();
-    // Asks for the address of a network source; false when none is given.
+    // Asks for the address of a network source with a translated question; false when none is given.
     bool askAddress(const QString& question, QString& address);
     // The controls of a network source, once its address is known.
     void networkControls(const QString& caption);

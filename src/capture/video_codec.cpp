@@ -21,23 +21,23 @@ void fill(QListWidget* list, int count, const std::function<QString(int)>& name,
 
 // The recorder's compressors take their settings from the program (quality, key frames); there is
 // nothing more to adjust, and the button says so rather than doing nothing.
-void noSettings(const QString& name) { MsgBox(name + Translate(QStringLiteral(": this compressor has no settings to adjust."))); }
+void noSettings(const QString& name) { MsgBox(name + Translate(": this compressor has no settings to adjust.")); }
 
 }  // namespace
 
 VideoCODEC::VideoCODEC(CaptureControl& control, bool audio, QWidget* parent)
     : QWidget(parent), VideoCompressor(new QListWidget(this)), AudioCompressor(new QListWidget(this)),
-      CODECsetup(new QPushButton(Translate(QStringLiteral("Settings")), this)),
-      aCodecSetup(new QPushButton(Translate(QStringLiteral("Settings")), this)), control_(control) {
+      CODECsetup(new QPushButton(Translate("Settings"), this)),
+      aCodecSetup(new QPushButton(Translate("Settings"), this)), control_(control) {
     setObjectName(QStringLiteral("VideoCODEC"));
-    setWindowTitle(Translate(QStringLiteral("Video/Audio Compression")));
+    setWindowTitle(Translate("Video/Audio Compression"));
     VideoCompressor->setObjectName(QStringLiteral("VideoCompressor"));
     AudioCompressor->setObjectName(QStringLiteral("AudioCompressor"));
     CODECsetup->setObjectName(QStringLiteral("CODECsetup"));
     aCodecSetup->setObjectName(QStringLiteral("aCodecSetup"));
-    auto* videoLabel = new QLabel(Translate(QStringLiteral("Video Compressor:")), this);
-    auto* audioLabel = new QLabel(Translate(QStringLiteral("Audio Compressor:")), this);
-    auto* hint = new QLabel(Translate(QStringLiteral("To adjust the compression settings press settings (if available)")), this);
+    auto* videoLabel = new QLabel(Translate("Video Compressor:"), this);
+    auto* audioLabel = new QLabel(Translate("Audio Compressor:"), this);
+    auto* hint = new QLabel(Translate("To adjust the compression settings press settings (if available)"), this);
     hint->setWordWrap(true);
     auto* grid = new QGridLayout(this);
     grid->addWidget(videoLabel, 0, 0);

@@ -33,7 +33,7 @@ void TargetPicture::paintEvent(QPaintEvent*) {
 VideoInfo::VideoInfo(const std::vector<InfoLine>& lines, QWidget* parent)
     : QDialog(parent), targetPic_(new TargetPicture(this)) {
     setObjectName(QStringLiteral("VideoInfo"));
-    setWindowTitle(Translate(QStringLiteral("Device Information")));
+    setWindowTitle(Translate("Device Information"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(targetPic_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

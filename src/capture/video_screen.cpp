@@ -70,7 +70,7 @@ VideoScreen::VideoScreen(QWidget* parent)
     audioPanel_ = new QToolButton(statusBar_);
     audioPanel_->setObjectName(QStringLiteral("audio"));
     audioPanel_->setCheckable(true);
-    audioPanel_->setText(u' ' + Translate(QStringLiteral("Audio")) + u' ');
+    audioPanel_->setText(u' ' + Translate("Audio") + u' ');
     connect(audioPanel_, &QToolButton::clicked, this, [this] {
         wdmX_->setPreviewOn(false);
         wdmX_->setAudioPreview(!wdmX_->AudioPreview());
@@ -189,10 +189,10 @@ void VideoScreen::ConnectVideoCaptureDevice(int deviceId, const QString& systemT
         }
         break;
     case DeviceCommand::Unplug:
-        setCaption(Translate(QStringLiteral("Disconnected")));
+        setCaption(Translate("Disconnected"));
         Disconnect();
-        MsgBox(Translate(QStringLiteral("Device Driver Disconnected.")) + QStringLiteral("\r\n") +
-                   Translate(QStringLiteral("Can be now removed if is a USB/Firewire device...")),
+        MsgBox(Translate("Device Driver Disconnected.") + QStringLiteral("\r\n") +
+                   Translate("Can be now removed if is a USB/Firewire device..."),
                PromptIcon::Information);
         break;
     case DeviceCommand::Info:
@@ -220,7 +220,7 @@ void VideoScreen::showVideoInfo() {
 void VideoScreen::Initialize() {
     mastertoolbar_->hide();
     setBusy(true);
-    setCaption(Translate(QStringLiteral("Initializing...")));
+    setCaption(Translate("Initializing..."));
     backend_->Initialize();
 }
 
@@ -284,7 +284,7 @@ void VideoScreen::ChooseAudioInput(int position) { backend_->chooseAudioInput(po
 
 void VideoScreen::StopCapture() {
     backend_->StopCapture();
-    emit statusText(Translate(QStringLiteral("Stopped")));
+    emit statusText(Translate("Stopped"));
 }
 
 void VideoScreen::SetFilename(const QString& fileName) {

@@ -51,15 +51,15 @@ QString MultipleImageFileName(const QString& captureFileName, int outputType, in
 }
 
 QString StillCaption(bool dvConnected, const QString& dvPosition, const QString& dvTaken) {
-    const QString untitled = Translate(QStringLiteral("Untitled"));
+    const QString untitled = Translate("Untitled");
     if (!dvConnected) return untitled;
     auto plain = [](QString text) { return text.replace(u':', u'_'); };
-    return untitled + QStringLiteral("_DV_") + plain(dvPosition) + u'_' + Translate(QStringLiteral("Taken")) + u' ' + plain(dvTaken);
+    return untitled + QStringLiteral("_DV_") + plain(dvPosition) + u'_' + Translate("Taken") + u' ' + plain(dvTaken);
 }
 
 QString ImageCounterPrompt() {
-    return Translate(QStringLiteral("Enter the offset on image counter:")) + QStringLiteral("\r\n\r\n") +
-           Translate(QStringLiteral("Example: 0000010 to define number of zeros"));
+    return Translate("Enter the offset on image counter:") + QStringLiteral("\r\n\r\n") +
+           Translate("Example: 0000010 to define number of zeros");
 }
 
 ImageCounter ImageCounterFromAnswer(const QString& answer) {

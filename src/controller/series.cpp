@@ -17,7 +17,7 @@ namespace kestrova {
 
 bool SeriesWritesFiles(int outputType) { return outputType >= SeriesNumberedBitmap && outputType <= SeriesRefreshedJpeg; }
 
-QString ImageNumberText(int imageCounter) { return Translate(QStringLiteral("Image no.")) + SignColumn(double(imageCounter)); }
+QString ImageNumberText(int imageCounter) { return Translate("Image no.") + SignColumn(double(imageCounter)); }
 
 SeriesFile WriteSeriesImage(QImage& picture, const SeriesSettings& settings, int imageCounter,
                             const std::function<QDateTime()>& clock) {

@@ -44,15 +44,18 @@ QString ResolveAppFolder() {
     return withSlash(data);
 }
 
-QString DataFilePath(const QString& name) {
-    const QString local = Vars.AppFolder + name;
-    if (QFileInfo::exists(local)) return local;
-    const QString beside = ProgramFolder() + name;
-    if (QFileInfo::exists(beside)) return beside;
+QStringList DataFolders() {
     // An installed program, wherever its prefix was put: P/bin/kestrova finds P/share/kestrova.
-    const QString installed = QDir::cleanPath(ProgramFolder() + QStringLiteral("../share/kestrova/") + name);
-    if (QFileInfo::exists(installed)) return installed;
-    return QString::fromUtf8(build::DataInstallFolder) + name;
+    return {Vars.AppFolder, ProgramFolder(), QDir::cleanPath(ProgramFolder() + QStringLiteral("../share/kestrova")) + u'/',
+            QString::fromUtf8(build::DataInstallFolder)};
+}
+
+QString DataFilePath(const QString& name) {
+    const QStringList folders = DataFolders();
+    for (const QString& folder : folders) {
+        if (QFileInfo::exists(folder + name)) return folder + name;
+    }
+    return folders.last() + name;
 }
 
 QString TempFolder() {

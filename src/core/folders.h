@@ -2,6 +2,7 @@
 // Where the program and its files live, and what system it runs on.
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrova {
 
@@ -15,8 +16,11 @@ QString ProgramFolder();
 // per-user data folder (created on first use). Always ends in "/".
 QString ResolveAppFolder();
 
-// A shipped data file: the copy in AppFolder when there is one, else the one beside the program,
-// else the installed one (found from the program's folder first, then from the configured prefix).
+// Where shipped data files are looked for, first to last: AppFolder, the program's folder, the
+// installed data folder (found from the program's folder first, then from the configured prefix).
+// Each ends in "/".
+QStringList DataFolders();
+// A shipped data file: the first copy in DataFolders(), else the one the configured prefix would hold.
 QString DataFilePath(const QString& name);
 
 // The "temp" environment variable when set, else the system's temporary folder; ends in "/".

@@ -32,8 +32,8 @@ void PrepareApplication() {
 }
 
 QString BuildVersionText(const QString& title, int major, int minor, int revision) {
-    return title + u' ' + Translate(QStringLiteral("Version")) + SignColumn(double(major)) + u'.' +
-           FormatMask(minor, QStringLiteral("#00")) + u' ' + Translate(QStringLiteral("Build")) + u' ' +
+    return title + u' ' + Translate("Version") + SignColumn(double(major)) + u'.' +
+           FormatMask(minor, QStringLiteral("#00")) + u' ' + Translate("Build") + u' ' +
            FormatMask(revision, QStringLiteral("#"));
 }
 

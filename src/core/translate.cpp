@@ -3,33 +3,67 @@
 #include "folders.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLocale>
 #include <QTranslator>
+
+#include <memory>
+#include <mutex>
 
 namespace kestrova {
 
 namespace {
-QTranslator* lookup() {
-    static QTranslator* translator = [] {
-        auto* t = new QTranslator(QCoreApplication::instance());
-        const QString file = DataFilePath(QStringLiteral("kestrova_") + QLocale().name() + QStringLiteral(".qm"));
-        if (!QFileInfo::exists(file) || !t->load(file)) {
-            delete t;
-            return static_cast<QTranslator*>(nullptr);
-        }
-        return t;
-    }();
-    return translator;
+
+struct Catalogue {
+    std::mutex lock;
+    bool chosen = false;
+    std::unique_ptr<QTranslator> translator;
+};
+
+Catalogue& catalogue() {
+    static Catalogue instance;
+    return instance;
 }
+
+std::unique_ptr<QTranslator> catalogueFor(const QLocale& locale) {
+    auto translator = std::make_unique<QTranslator>();
+    for (const QString& folder : DataFolders()) {
+        if (translator->load(locale, QStringLiteral("kestrova"), QStringLiteral("_"), folder, QStringLiteral(".qm"))) {
+            return translator;
+        }
+    }
+    return nullptr;
+}
+
+QString lookUp(const char* text) {
+    if (QCoreApplication::instance() == nullptr) return QString();
+    Catalogue& current = catalogue();
+    const std::lock_guard<std::mutex> hold(current.lock);
+    if (!current.chosen) {
+        current.translator = catalogueFor(QLocale());
+        current.chosen = true;
+    }
+    return current.translator ? current.translator->translate("Kestrova", text) : QString();
+}
+
 }  // namespace
 
 QString Translate(const QString& text, int) {
-    if (QCoreApplication::instance() == nullptr) return text;
-    QTranslator* translator = lookup();
-    if (translator == nullptr) return text;
-    const QString translated = translator->translate("Kestrova", text.toUtf8().constData());
+    const QString translated = lookUp(text.toUtf8().constData());
     return translated.isEmpty() ? text : translated;
+}
+
+QString Translate(const char* text) {
+    const QString translated = lookUp(text);
+    return translated.isEmpty() ? QString::fromUtf8(text) : translated;
+}
+
+bool LoadTranslations(const QLocale& locale) {
+    std::unique_ptr<QTranslator> translator = catalogueFor(locale);
+    const bool found = translator != nullptr;
+    Catalogue& current = catalogue();
+    const std::lock_guard<std::mutex> hold(current.lock);
+    current.translator = std::move(translator);
+    current.chosen = true;
+    return found;
 }
 
 }  // namespace kestrova

@@ -1,12 +1,21 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace kestrova {
 
 // The UI text lookup: every caption, message, status text and tooltip passes through here as its
-// English text. Translations are Qt .qm files ("kestrova_<language>.qm" in the data folder), loaded
-// once on first use; without one the English text comes back unchanged.
+// English text. Translations are Qt .qm files ("kestrova_<language>.qm" among the data files, all
+// texts in the context "Kestrova"), chosen by the user's interface languages (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG) and loaded on first use; without one the English text comes back unchanged.
 QString Translate(const QString& text, int context = 0);
+// The same for a fixed UTF-8 text. Literals passed here are collected into the catalogues; a literal
+// that reaches Translate through a variable is marked with QT_TR_NOOP.
+QString Translate(const char* text);
+
+// Replaces the catalogue with the one for a locale's interface languages, or with none (English).
+// True when one was found.
+bool LoadTranslations(const QLocale& locale);
 
 }  // namespace kestrova

@@ -21,16 +21,16 @@ AudioDetector::AudioDetector(QWidget* parent)
     : QWidget(parent, Qt::Window),
       soundDevice_(new QComboBox(this)),
       limit_(new QSlider(Qt::Horizontal, this)),
-      startCapture_(new QPushButton(Translate(QStringLiteral("Start Capture trigged by sound level detection")), this)),
+      startCapture_(new QPushButton(Translate("Start Capture trigged by sound level detection"), this)),
       audio_(new SoundScope(this)),
       problem_(new QLabel(this)) {
     setObjectName(QStringLiteral("AudioDetector"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Translate(QStringLiteral("Audio Detector")));
+    setWindowTitle(Translate("Audio Detector"));
     soundDevice_->setObjectName(QStringLiteral("SoundDevice"));
     limit_->setObjectName(QStringLiteral("Limit"));
     limit_->setRange(0, 100);
-    limit_->setToolTip(Translate(QStringLiteral("Level limit (percent of full scale)")));
+    limit_->setToolTip(Translate("Level limit (percent of full scale)"));
     startCapture_->setObjectName(QStringLiteral("StartCapture"));
     problem_->setObjectName(QStringLiteral("AudioProblem"));
     problem_->setWordWrap(true);
@@ -38,7 +38,7 @@ AudioDetector::AudioDetector(QWidget* parent)
 
     auto* limitText = new QLabel(this);
     limitText->setObjectName(QStringLiteral("LimitText"));
-    const auto showLimit = [limitText](int value) { limitText->setText(Translate(QStringLiteral("Limit: %1%")).arg(value)); };
+    const auto showLimit = [limitText](int value) { limitText->setText(Translate("Limit: %1%").arg(value)); };
     connect(limit_, &QSlider::valueChanged, limitText, showLimit);
     auto* limitRow = new QHBoxLayout;
     limitRow->addWidget(limit_, 1);

@@ -40,10 +40,10 @@ QComboBox* list(QWidget* parent, const char* name) {
 
 // Hours, minutes and seconds under their captions.
 void addTimeRow(QGridLayout* grid, int row, std::initializer_list<QSpinBox*> spinners) {
-    static const char* const captions[] = {"Hour", "Minutes", "Seconds"};
+    static const char* const captions[] = {QT_TR_NOOP("Hour"), QT_TR_NOOP("Minutes"), QT_TR_NOOP("Seconds")};
     int column = 0;
     for (QSpinBox* box : spinners) {
-        grid->addWidget(new QLabel(Translate(QString::fromLatin1(captions[column]))), row, column);
+        grid->addWidget(new QLabel(Translate(captions[column])), row, column);
         grid->addWidget(box, row + 1, column);
         ++column;
     }
@@ -79,14 +79,14 @@ Autostart::Autostart(QWidget* owner)
       bs(spinner(countframe[0], "bs", 59)),
       RealDate(new QLabel(this)),
       RealTime(new QLabel(this)),
-      start(new QPushButton(Translate(QStringLiteral("OK")), this)),
-      CancelButton(new QPushButton(Translate(QStringLiteral("Cancel")), this)) {
+      start(new QPushButton(Translate("OK"), this)),
+      CancelButton(new QPushButton(Translate("Cancel"), this)) {
     setObjectName(QStringLiteral("Autostart"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Translate(QStringLiteral("Autostart")));
+    setWindowTitle(Translate("Autostart"));
     counttag->setObjectName(QStringLiteral("counttag"));
-    counttag->addTab(Translate(QStringLiteral("by Countdown")));
-    counttag->addTab(Translate(QStringLiteral("by Date and Time")));
+    counttag->addTab(Translate("by Countdown"));
+    counttag->addTab(Translate("by Date and Time"));
     for (size_t i = 0; i < countframe.size(); ++i) {
         countframe[i]->setObjectName(QStringLiteral("countframe%1").arg(i + 1));
         countframe[i]->setFrameShape(QFrame::StyledPanel);
@@ -96,9 +96,11 @@ Autostart::Autostart(QWidget* owner)
     start->setObjectName(QStringLiteral("start"));
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
 
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-    for (const char* month : months) mes->addItem(Translate(QString::fromLatin1(month)));
+    static const char* const months[] = {QT_TR_NOOP("January"), QT_TR_NOOP("February"), QT_TR_NOOP("March"),
+                                         QT_TR_NOOP("April"),   QT_TR_NOOP("May"),      QT_TR_NOOP("June"),
+                                         QT_TR_NOOP("July"),    QT_TR_NOOP("August"),   QT_TR_NOOP("September"),
+                                         QT_TR_NOOP("October"), QT_TR_NOOP("November"), QT_TR_NOOP("December")};
+    for (const char* month : months) mes->addItem(Translate(month));
     for (int day = 1; day <= 31; ++day) dia->addItem(SignColumn(double(day)));
 
     auto* countdown = new QGridLayout(countframe[1]);

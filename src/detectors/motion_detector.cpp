@@ -41,9 +41,9 @@ inline double colourValue(const Rgb& c) { return double(c.red | c.green << 8 | c
 
 inline int brightness(const Rgb& c) { return (c.red * 77 + c.green * 150 + c.blue * 29) >> 8; }
 
-QString changedText(long long percent) { return SignColumn(double(percent)) + Translate(QStringLiteral("% Image changed")); }
+QString changedText(long long percent) { return SignColumn(double(percent)) + Translate("% Image changed"); }
 
-MotionReading failed() { return {Translate(QStringLiteral("Motion Detector Error")), false, true}; }
+MotionReading failed() { return {Translate("Motion Detector Error"), false, true}; }
 
 constexpr int ChangedPixelsSpacing = 8;
 constexpr int ChangedBrightness = 16;

@@ -28,10 +28,10 @@ struct PortChoice {
 PortChoice ChoosePort(const QString& text, const QList<SerialPortEntry>& ports) {
     bool numeric = false;
     const int number = text.trimmed().toInt(&numeric);
-    if (!numeric || number < 1) return {{}, {}, Translate(QStringLiteral("Type the number of a serial port, 1 for the first."))};
+    if (!numeric || number < 1) return {{}, {}, Translate("Type the number of a serial port, 1 for the first.")};
     if (number > ports.size()) {
-        return {{}, {}, ports.isEmpty() ? Translate(QStringLiteral("The system lists no serial port."))
-                                        : Translate(QStringLiteral("There is no serial port %1: the system lists %2."))
+        return {{}, {}, ports.isEmpty() ? Translate("The system lists no serial port.")
+                                        : Translate("There is no serial port %1: the system lists %2.")
                                               .arg(number)
                                               .arg(ports.size())};
     }
@@ -50,10 +50,10 @@ RS232::RS232(std::unique_ptr<SerialLine> line, QWidget* parent)
     setObjectName(QStringLiteral("RS232"));
     setAttribute(Qt::WA_DeleteOnClose);
     static const std::array<const char*, 4> texts = {
-        "This trigger mode enables you to start/stop capture using a switch connected to a Serial Port",
-        "Serial Port (COMx:):", "Start/Stop capture (CTS):", "Shutter (DSR):"};
+        QT_TR_NOOP("This trigger mode enables you to start/stop capture using a switch connected to a Serial Port"),
+        QT_TR_NOOP("Serial Port (COMx:):"), QT_TR_NOOP("Start/Stop capture (CTS):"), QT_TR_NOOP("Shutter (DSR):")};
     for (int i = 0; i < 6; ++i) {
-        labels_[i] = new QLabel(i < 4 ? Translate(QString::fromLatin1(texts[i])) : QString(), this);
+        labels_[i] = new QLabel(i < 4 ? Translate(texts[i]) : QString(), this);
         labels_[i]->setObjectName(QStringLiteral("Labels%1").arg(i));
     }
     labels_[0]->setWordWrap(true);
@@ -81,7 +81,7 @@ RS232::RS232(std::unique_ptr<SerialLine> line, QWidget* parent)
     connect(&scanTimer_, &QTimer::timeout, this, &RS232::scan);
 
     serialPort_->setText(GetSetting(SettingsAppTitle(), QStringLiteral("System"), QStringLiteral("SerialPort"), QStringLiteral("1")));
-    setWindowTitle(Translate(QStringLiteral("RS232 Control")));
+    setWindowTitle(Translate("RS232 Control"));
     scan();
     scanTimer_.start();
 }
@@ -102,7 +102,7 @@ void RS232::portChanged() {
     systemName_->setText(choice.systemName);
     QString problem = choice.problem;
     if (problem.isEmpty()) problem = line_->open(choice.path);
-    status_->showMessage(problem.isEmpty() ? Translate(QStringLiteral("Ready")) : problem);
+    status_->showMessage(problem.isEmpty() ? Translate("Ready") : problem);
     baseline_ = true;
     scan();
 }

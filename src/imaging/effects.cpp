@@ -408,16 +408,16 @@ void Lighting(const PictureView& source, const PictureBits& result, const Effect
 
 const std::vector<Effect>& Effects() {
     static const std::vector<Effect> effects = {
-        {"flip", "Flip Horizontal", "Flip Vertical...", FlipVertical},
-        {"mirror", "Flip Vertical", "Flip Horizontal...", FlipHorizontal},
-        {"greyscale", "Greyscale", "Grayscaling...", Grayscaling},
-        {"negative", "Negative Image", "Inverting...", Inverting},
-        {"soften", "Soften", "Softening...", Softening},
-        {"sharpen", "Sharpen", "Sharpening...", Sharpening},
-        {"diffuse", "Diffuse", "Diffusing...", Diffusing},
-        {"emboss", "Emboss", "Embossing...", Embossing},
-        {"lighting", "Lighting Effect", "Lighting...", Lighting},
-        {"solarize", "Solarize", "Solarizing...", Solarizing},
+        {"flip", QT_TR_NOOP("Flip Horizontal"), "Flip Vertical...", FlipVertical},
+        {"mirror", QT_TR_NOOP("Flip Vertical"), "Flip Horizontal...", FlipHorizontal},
+        {"greyscale", QT_TR_NOOP("Greyscale"), "Grayscaling...", Grayscaling},
+        {"negative", QT_TR_NOOP("Negative Image"), "Inverting...", Inverting},
+        {"soften", QT_TR_NOOP("Soften"), "Softening...", Softening},
+        {"sharpen", QT_TR_NOOP("Sharpen"), "Sharpening...", Sharpening},
+        {"diffuse", QT_TR_NOOP("Diffuse"), "Diffusing...", Diffusing},
+        {"emboss", QT_TR_NOOP("Emboss"), "Embossing...", Embossing},
+        {"lighting", QT_TR_NOOP("Lighting Effect"), "Lighting...", Lighting},
+        {"solarize", QT_TR_NOOP("Solarize"), "Solarizing...", Solarizing},
     };
     return effects;
 }

@@ -36,10 +36,10 @@ struct DepthEntry {
     int bits;
 };
 const DepthEntry Depths[] = {
-    {"bd_1", "1 bit (B/W)", 1},
-    {"bd_8", "8 bits (256 colors)", 8},
-    {"bd_24", "24 bits (True Color)", 24},
-    {"bd_32", "32 bits (true color with alpha channel)", 32},
+    {"bd_1", QT_TR_NOOP("1 bit (B/W)"), 1},
+    {"bd_8", QT_TR_NOOP("8 bits (256 colors)"), 8},
+    {"bd_24", QT_TR_NOOP("24 bits (True Color)"), 24},
+    {"bd_32", QT_TR_NOOP("32 bits (true color with alpha channel)"), 32},
 };
 
 class WaitCursor {
@@ -71,29 +71,29 @@ Image::Image(QWidget* parent) : QMainWindow(parent) {
     Mastertoolbar->setObjectName(QStringLiteral("Mastertoolbar"));
     Mastertoolbar->setMovable(false);
     const auto button = [this](const char* key, const char* tooltip, QStyle::StandardPixmap icon) {
-        QAction* action = Mastertoolbar->addAction(style()->standardIcon(icon), Translate(QString::fromLatin1(tooltip)));
+        QAction* action = Mastertoolbar->addAction(style()->standardIcon(icon), Translate(tooltip));
         action->setObjectName(QString::fromLatin1(key));
-        action->setToolTip(Translate(QString::fromLatin1(tooltip)));
+        action->setToolTip(Translate(tooltip));
         return action;
     };
-    connect(button("open", "Open Image File", QStyle::SP_DialogOpenButton), &QAction::triggered, this, &Image::openImage);
-    connect(button("save", "Save Image", QStyle::SP_DialogSaveButton), &QAction::triggered, this, &Image::saveImage);
+    connect(button("open", QT_TR_NOOP("Open Image File"), QStyle::SP_DialogOpenButton), &QAction::triggered, this, &Image::openImage);
+    connect(button("save", QT_TR_NOOP("Save Image"), QStyle::SP_DialogSaveButton), &QAction::triggered, this, &Image::saveImage);
 
-    QAction* effects = button("effects", "Image Effects", QStyle::SP_BrowserReload);
+    QAction* effects = button("effects", QT_TR_NOOP("Image Effects"), QStyle::SP_BrowserReload);
     auto* menu = new QMenu(this);
     for (const Effect& effect : Effects()) {
-        QAction* item = menu->addAction(Translate(QString::fromLatin1(effect.caption)));
+        QAction* item = menu->addAction(Translate(effect.caption));
         item->setObjectName(QString::fromLatin1(effect.key));
         connect(item, &QAction::triggered, this, [this, key = QString::fromLatin1(effect.key)] { runMenuKey(key); });
     }
     menu->addSeparator();
     for (const DepthEntry& depth : Depths) {
-        QAction* item = menu->addAction(Translate(QString::fromLatin1(depth.caption)));
+        QAction* item = menu->addAction(Translate(depth.caption));
         item->setObjectName(QString::fromLatin1(depth.key));
         connect(item, &QAction::triggered, this, [this, key = QString::fromLatin1(depth.key)] { runMenuKey(key); });
     }
     menu->addSeparator();
-    QAction* reset = menu->addAction(Translate(QStringLiteral("Reset Image")));
+    QAction* reset = menu->addAction(Translate("Reset Image"));
     reset->setObjectName(QStringLiteral("reset"));
     connect(reset, &QAction::triggered, this, [this] { runMenuKey(QStringLiteral("reset")); });
     effects->setMenu(menu);
@@ -101,9 +101,9 @@ Image::Image(QWidget* parent) : QMainWindow(parent) {
     if (effectsButton) effectsButton->setPopupMode(QToolButton::MenuButtonPopup);
     connect(effects, &QAction::triggered, this, [this] { runMenuKey(QStringLiteral("reset")); });
 
-    connect(button("clipboard", "Put on Clipboard", QStyle::SP_FileDialogDetailedView), &QAction::triggered, this,
+    connect(button("clipboard", QT_TR_NOOP("Put on Clipboard"), QStyle::SP_FileDialogDetailedView), &QAction::triggered, this,
             &Image::putOnClipboard);
-    connect(button("print", "Print Image", QStyle::SP_FileIcon), &QAction::triggered, this, &Image::printImage);
+    connect(button("print", QT_TR_NOOP("Print Image"), QStyle::SP_FileIcon), &QAction::triggered, this, &Image::printImage);
 
     auto* area = new QWidget(this);
     MasterImage = new QLabel(area);
@@ -149,7 +149,7 @@ void Image::applyEffect(const Effect& effect) {
     ApplyEffect(effect, PictureBits{work.bits(), work.width(), work.height(), int(work.bytesPerLine()), false}, options);
     setPicture(work);
     // The last progress text says the work is done.
-    ProgressMessage(Translate(QString::fromLatin1(effect.caption)) + Translate(QStringLiteral(": done")));
+    ProgressMessage(Translate(effect.caption) + Translate(": done"));
     emit statusText(QString());
 }
 
@@ -159,7 +159,7 @@ void Image::setColourDepth(int bits) {
 }
 
 void Image::openImage() {
-    const QString path = CurrentPrompts().openFile(Translate(QStringLiteral("Open Image File")),
+    const QString path = CurrentPrompts().openFile(Translate("Open Image File"),
                                                    QtFileFilter(QString::fromLatin1(OpenFilter)), QString());
     if (path.isEmpty()) return;
     WaitCursor wait;
@@ -173,7 +173,7 @@ void Image::openImage() {
 void Image::saveImage() {
     if (picture_.isNull()) return;
     QString chosen;
-    QString path = CurrentPrompts().saveFile(Translate(QStringLiteral("Save Image")), QtFileFilter(QString::fromLatin1(SaveFilter)),
+    QString path = CurrentPrompts().saveFile(Translate("Save Image"), QtFileFilter(QString::fromLatin1(SaveFilter)),
                                              windowTitle(), &chosen);
     if (path.isEmpty()) return;
     // A name without an extension gets the chosen kind's, or the picture would be a bitmap of no kind.
@@ -182,7 +182,7 @@ void Image::saveImage() {
     const QImage bgr = picture_.convertToFormat(QImage::Format_BGR888);
     QString why;
     if (!WritePicture(ViewOf(bgr), path, Vars.JpegQuality, depthTag_.isEmpty() ? 24 : depthTag_.toInt(), &why)) {
-        MsgBox(Translate(QStringLiteral("Cannot write ")) + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+        MsgBox(Translate("Cannot write ") + path + (why.isEmpty() ? QString() : QStringLiteral(": ") + why),
                PromptIcon::Exclamation);
         return;
     }
@@ -193,16 +193,16 @@ void Image::putOnClipboard() {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(picture_);
-    ProgressMessage(Translate(QStringLiteral("Image on Clipboard.")));
+    ProgressMessage(Translate("Image on Clipboard."));
 }
 
 void Image::printImage() {
     QPrinter printer(QPrinter::HighResolution);
     if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
-        MsgBox(Translate(QStringLiteral("No printer is available.")), PromptIcon::Exclamation);
+        MsgBox(Translate("No printer is available."), PromptIcon::Exclamation);
         return;
     }
-    if (!printTo(printer)) MsgBox(Translate(QStringLiteral("Cannot print the image.")), PromptIcon::Exclamation);
+    if (!printTo(printer)) MsgBox(Translate("Cannot print the image."), PromptIcon::Exclamation);
 }
 
 bool Image::printTo(QPrinter& printer) const {

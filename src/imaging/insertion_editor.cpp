@@ -36,7 +36,7 @@ bool InsertionEditor::loadBackground(const QString& imagePath) {
 
 bool InsertionEditor::openFile(const QString& path) {
     const QString chosen =
-        path.isEmpty() ? CurrentPrompts().openFile(Translate(QStringLiteral("Open")), QString::fromLatin1(FileFilter), {})
+        path.isEmpty() ? CurrentPrompts().openFile(Translate("Open"), QString::fromLatin1(FileFilter), {})
                        : path;
     if (chosen.isEmpty()) return false;
     std::optional<std::vector<InsertionText>> read = ReadInsertionFile(chosen);
@@ -49,12 +49,12 @@ bool InsertionEditor::openFile(const QString& path) {
 }
 
 bool InsertionEditor::saveFile(const QString& path) {
-    const QString chosen = path.isEmpty() ? CurrentPrompts().saveFile(Translate(QStringLiteral("Save as...")),
+    const QString chosen = path.isEmpty() ? CurrentPrompts().saveFile(Translate("Save as..."),
                                                                       QString::fromLatin1(FileFilter), {})
                                           : path;
     if (chosen.isEmpty()) return false;
     if (!WriteInsertionFile(chosen, items_)) {
-        MsgBox(Translate(QStringLiteral("Cannot write ")) + chosen, PromptIcon::Exclamation);
+        MsgBox(Translate("Cannot write ") + chosen, PromptIcon::Exclamation);
         return false;
     }
     emit pathChanged(chosen);
@@ -62,7 +62,7 @@ bool InsertionEditor::saveFile(const QString& path) {
 }
 
 void InsertionEditor::insertText() {
-    items_.push_back(InsertionText{100, 100, 0xFFFFFF, 0x000000, true, Translate(QStringLiteral("Text"))});
+    items_.push_back(InsertionText{100, 100, 0xFFFFFF, 0x000000, true, Translate("Text")});
     selected_ = int(items_.size()) - 1;
     update();
 }
@@ -129,17 +129,17 @@ void InsertionEditor::contextMenuEvent(QContextMenuEvent* event) {
     if (index < 0) return;
     selected_ = index;
     QMenu menu(this);
-    connect(menu.addAction(Translate(QStringLiteral("Edit Text..."))), &QAction::triggered, this,
+    connect(menu.addAction(Translate("Edit Text...")), &QAction::triggered, this,
             [this, index] { editText(index); });
-    connect(menu.addAction(Translate(QStringLiteral("Text Colour..."))), &QAction::triggered, this,
+    connect(menu.addAction(Translate("Text Colour...")), &QAction::triggered, this,
             [this, index] { chooseTextColour(index); });
-    connect(menu.addAction(Translate(QStringLiteral("Background Colour..."))), &QAction::triggered, this,
+    connect(menu.addAction(Translate("Background Colour...")), &QAction::triggered, this,
             [this, index] { chooseBackColour(index); });
-    QAction* box = menu.addAction(Translate(QStringLiteral("Box")));
+    QAction* box = menu.addAction(Translate("Box"));
     box->setCheckable(true);
     box->setChecked(items_[size_t(index)].box);
     connect(box, &QAction::triggered, this, [this, index] { toggleBox(index); });
-    connect(menu.addAction(Translate(QStringLiteral("Delete"))), &QAction::triggered, this,
+    connect(menu.addAction(Translate("Delete")), &QAction::triggered, this,
             [this, index] { removeItem(index); });
     menu.exec(event->globalPos());
 }
@@ -155,8 +155,8 @@ void InsertionEditor::keyPressEvent(QKeyEvent* event) {
 void InsertionEditor::editText(int index) {
     if (index < 0 || index >= int(items_.size())) return;
     const std::optional<QString> text = CurrentPrompts().input(
-        Translate(QStringLiteral("Text (%dd %MM %yyyy %hh %mm %ss for the date and time; no commas)")),
-        Translate(QStringLiteral("Insert Text")), items_[size_t(index)].text);
+        Translate("Text (%dd %MM %yyyy %hh %mm %ss for the date and time; no commas)"),
+        Translate("Insert Text"), items_[size_t(index)].text);
     if (!text) return;
     items_[size_t(index)].text = text->section(u',', 0, 0);  // a comma would end the text in the file
     update();
@@ -165,7 +165,7 @@ void InsertionEditor::editText(int index) {
 void InsertionEditor::chooseTextColour(int index) {
     if (index < 0 || index >= int(items_.size())) return;
     const std::optional<QColor> colour =
-        CurrentPrompts().chooseColor(ColourOfValue(items_[size_t(index)].textColour), Translate(QStringLiteral("Text Colour")));
+        CurrentPrompts().chooseColor(ColourOfValue(items_[size_t(index)].textColour), Translate("Text Colour"));
     if (!colour) return;
     items_[size_t(index)].textColour = ValueOfColour(*colour);
     update();
@@ -174,7 +174,7 @@ void InsertionEditor::chooseTextColour(int index) {
 void InsertionEditor::chooseBackColour(int index) {
     if (index < 0 || index >= int(items_.size())) return;
     const std::optional<QColor> colour = CurrentPrompts().chooseColor(ColourOfValue(items_[size_t(index)].backColour),
-                                                                      Translate(QStringLiteral("Background Colour")));
+                                                                      Translate("Background Colour"));
     if (!colour) return;
     items_[size_t(index)].backColour = ValueOfColour(*colour);
     update();

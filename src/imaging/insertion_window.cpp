@@ -12,7 +12,7 @@
 namespace kestrova {
 
 Insertion::Insertion(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(Translate(QStringLiteral("Edit Image insertion data")));
+    setWindowTitle(Translate("Edit Image insertion data"));
     OperationBar = addToolBar(QStringLiteral("OperationBar"));
     OperationBar->setObjectName(QStringLiteral("OperationBar"));
     OperationBar->setMovable(false);
@@ -22,12 +22,12 @@ Insertion::Insertion(QWidget* parent) : QMainWindow(parent) {
         const char* caption;
         void (Insertion::*run)();
     };
-    const Button buttons[] = {{"apply", "Apply", &Insertion::apply_Click},
-                              {"open", "Open", &Insertion::open_Click},
-                              {"save", "Save as...", &Insertion::save_Click},
-                              {"insert", "Insert Text", &Insertion::insert_Click}};
+    const Button buttons[] = {{"apply", QT_TR_NOOP("Apply"), &Insertion::apply_Click},
+                              {"open", QT_TR_NOOP("Open"), &Insertion::open_Click},
+                              {"save", QT_TR_NOOP("Save as..."), &Insertion::save_Click},
+                              {"insert", QT_TR_NOOP("Insert Text"), &Insertion::insert_Click}};
     for (const Button& button : buttons) {
-        QAction* action = OperationBar->addAction(Translate(QString::fromLatin1(button.caption)));
+        QAction* action = OperationBar->addAction(Translate(button.caption));
         action->setObjectName(QString::fromLatin1(button.key));
         connect(action, &QAction::triggered, this, button.run);
     }

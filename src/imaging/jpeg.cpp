@@ -30,8 +30,8 @@ void WriteJpegFile(const QImage& picture, const QString& fileName, int quality) 
     dib.ClearUp();
     dib.CreateFromPicture(picture);
     if (!EncodeDibToJpeg(dib, fileName, quality)) {
-        emit JpegStatusSignals().statusText(Translate(QStringLiteral("Error writing ")) + fileName +
-                                            Translate(QStringLiteral("JPEG File.")));
+        emit JpegStatusSignals().statusText(Translate("Error writing ") + fileName +
+                                            Translate("JPEG File."));
     }
 }
 

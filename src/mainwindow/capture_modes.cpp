@@ -10,7 +10,7 @@ ModeLayout LayoutForMode(const QString& mode, const ToolbarTicks& ticks) {
     auto showBand = [&](const char* band, int item) {
         if (ticks[item]) layout.modeBand = QString::fromLatin1(band);
     };
-    const QString recordCaption = Translate(QStringLiteral("Rec/Stop"));
+    const QString recordCaption = Translate("Rec/Stop");
     if (mode == QLatin1String("movie")) {
         layout.recordImage = QStringLiteral("record");
         layout.recordCaption = recordCaption;
@@ -19,7 +19,7 @@ ModeLayout LayoutForMode(const QString& mode, const ToolbarTicks& ticks) {
         layout.statusPanel = ticks[7];
     } else if (mode == QLatin1String("image")) {
         layout.recordImage = QStringLiteral("pause");
-        layout.recordCaption = Translate(QStringLiteral("Capture"));
+        layout.recordCaption = Translate("Capture");
         showBand("image", 3);
         layout.enableItems[3] = layout.enableItems[1] = true;
         layout.enableItems[7] = false;

@@ -25,7 +25,7 @@ namespace {
 QComboBox* audioList(const QString& name, const QString& tip, const QStringList& items, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
-    if (!tip.isEmpty()) list->setToolTip(Translate(tip));
+    if (!tip.isEmpty()) list->setToolTip(tip);
     list->addItems(items);
     return list;
 }
@@ -37,11 +37,11 @@ QString MixerProgram() { return QStandardPaths::findExecutable(QStringLiteral("p
 
 void Master::buildAudioLists(QGridLayout* grid, int column) {
     QWidget* panel = grid->parentWidget();
-    audioBits_ = audioList(QStringLiteral("AudioBits"), QStringLiteral("Audio Bits (8bit/16bit)"),
+    audioBits_ = audioList(QStringLiteral("AudioBits"), Translate("Audio Bits (8bit/16bit)"),
                            {QStringLiteral("8 bit"), QStringLiteral("16 bit")}, panel);
-    audioChannels_ = audioList(QStringLiteral("AudioChannels"), QStringLiteral("Audio Channels (Stereo/Mono)"),
+    audioChannels_ = audioList(QStringLiteral("AudioChannels"), Translate("Audio Channels (Stereo/Mono)"),
                                {QStringLiteral("Mono"), QStringLiteral("Stereo")}, panel);
-    audioRate_ = audioList(QStringLiteral("AudioRate"), QStringLiteral("Audio Sample Rate (8Khz,11Khz,22Khz,44Khz)"),
+    audioRate_ = audioList(QStringLiteral("AudioRate"), Translate("Audio Sample Rate (8Khz,11Khz,22Khz,44Khz)"),
                            {QStringLiteral("8000 Hz"), QStringLiteral("11025 Hz"), QStringLiteral("22050 Hz"),
                             QStringLiteral("44100 Hz")},
                            panel);
@@ -51,9 +51,10 @@ void Master::buildAudioLists(QGridLayout* grid, int column) {
     for (int level = 1; level <= 100; ++level) levels << QString::number(level);
     audioLevel_ = audioList(QStringLiteral("AudioLevel"), QString(), levels, panel);
     const std::array<QComboBox*, 6> lists = {audioBits_, audioChannels_, audioRate_, audioDevice_, audioInput_, audioLevel_};
-    const std::array<const char*, 6> captions = {"Bits:", "Channels:", "Rate:", "Sound:", "Input:", "Level:"};
+    const std::array<const char*, 6> captions = {QT_TR_NOOP("Bits:"),  QT_TR_NOOP("Channels:"), QT_TR_NOOP("Rate:"),
+                                                 QT_TR_NOOP("Sound:"), QT_TR_NOOP("Input:"),    QT_TR_NOOP("Level:")};
     for (int i = 0; i < 6; ++i) {
-        auto* caption = new QLabel(Translate(QString::fromLatin1(captions[size_t(i)])), panel);
+        auto* caption = new QLabel(Translate(captions[size_t(i)]), panel);
         caption->setBuddy(lists[size_t(i)]);
         grid->addWidget(caption, i % 3, column + 2 * (i / 3), Qt::AlignRight);
         grid->addWidget(lists[size_t(i)], i % 3, column + 2 * (i / 3) + 1);
@@ -81,7 +82,7 @@ void Master::buildAudioLists(QGridLayout* grid, int column) {
 }
 
 void Master::buildAudioMenu() {
-    auto* menu = new QMenu(Translate(QStringLiteral("&Audio Settings")), this);
+    auto* menu = new QMenu(Translate("&Audio Settings"), this);
     menu->setObjectName(QStringLiteral("AudioMenu"));
     if (auto* window = menuBar()->findChild<QMenu*>(QStringLiteral("mnuWindow"))) {
         menuBar()->insertMenu(window->menuAction(), menu);
@@ -89,27 +90,28 @@ void Master::buildAudioMenu() {
         menuBar()->addMenu(menu);
     }
     auto item = [&](int index, const char* caption) {
-        QAction* action = menu->addAction(Translate(QString::fromLatin1(caption)));
+        QAction* action = menu->addAction(Translate(caption));
         action->setObjectName(QStringLiteral("mnuAudio%1").arg(index));
         audioMenuItems_[size_t(index)] = action;
         return action;
     };
     auto separator = [&](int index) { audioMenuItems_[size_t(index)] = menu->addSeparator(); };
-    connect(item(0, "Audio O&ff"), &QAction::triggered, this, [this] { AudioOnOff(false); });
-    connect(item(1, "Audio &On"), &QAction::triggered, this, [this] { AudioOnOff(true); });
+    connect(item(0, QT_TR_NOOP("Audio O&ff")), &QAction::triggered, this, [this] { AudioOnOff(false); });
+    connect(item(1, QT_TR_NOOP("Audio &On")), &QAction::triggered, this, [this] { AudioOnOff(true); });
     separator(2);
-    connect(item(3, "&Mono"), &QAction::triggered, this, [this] { audioChannels_->setCurrentIndex(0); });
-    connect(item(4, "&Stereo"), &QAction::triggered, this, [this] { audioChannels_->setCurrentIndex(1); });
+    connect(item(3, QT_TR_NOOP("&Mono")), &QAction::triggered, this, [this] { audioChannels_->setCurrentIndex(0); });
+    connect(item(4, QT_TR_NOOP("&Stereo")), &QAction::triggered, this, [this] { audioChannels_->setCurrentIndex(1); });
     separator(5);
-    connect(item(6, " &8 bits"), &QAction::triggered, this, [this] { audioBits_->setCurrentIndex(0); });
-    connect(item(7, "1&6 bits"), &QAction::triggered, this, [this] { audioBits_->setCurrentIndex(1); });
+    connect(item(6, QT_TR_NOOP(" &8 bits")), &QAction::triggered, this, [this] { audioBits_->setCurrentIndex(0); });
+    connect(item(7, QT_TR_NOOP("1&6 bits")), &QAction::triggered, this, [this] { audioBits_->setCurrentIndex(1); });
     separator(8);
-    auto* rates = new QMenu(Translate(QStringLiteral("Sample &Rate")), menu);
+    auto* rates = new QMenu(Translate("Sample &Rate"), menu);
     rates->setObjectName(QStringLiteral("SampleRateMenu"));
     audioMenuItems_[9] = menu->addMenu(rates);
-    const std::array<const char*, 4> rateCaptions = {"8 Khz", "11 Khz", "22 Khz", "44 Khz"};
+    const std::array<const char*, 4> rateCaptions = {QT_TR_NOOP("8 Khz"), QT_TR_NOOP("11 Khz"), QT_TR_NOOP("22 Khz"),
+                                                     QT_TR_NOOP("44 Khz")};
     for (int i = 0; i < 4; ++i) {
-        QAction* rate = rates->addAction(Translate(QString::fromLatin1(rateCaptions[size_t(i)])));
+        QAction* rate = rates->addAction(Translate(rateCaptions[size_t(i)]));
         rate->setObjectName(QStringLiteral("mnuSampleRate%1").arg(i));
         rate->setCheckable(true);
         sampleRateItems_[size_t(i)] = rate;
@@ -120,12 +122,12 @@ void Master::buildAudioMenu() {
         });
     }
     separator(10);
-    connect(item(11, "Recording Settings"), &QAction::triggered, this,
+    connect(item(11, QT_TR_NOOP("Recording Settings")), &QAction::triggered, this,
             [] { QProcess::startDetached(MixerProgram(), {QStringLiteral("--tab=2")}); });
     separator(12);
-    connect(item(13, "Sound Volume"), &QAction::triggered, this, [] { QProcess::startDetached(MixerProgram(), {}); });
+    connect(item(13, QT_TR_NOOP("Sound Volume")), &QAction::triggered, this, [] { QProcess::startDetached(MixerProgram(), {}); });
     separator(14);
-    QAction* preview = item(15, "Preview Audio");
+    QAction* preview = item(15, QT_TR_NOOP("Preview Audio"));
     preview->setCheckable(true);
     connect(preview, &QAction::toggled, this, [this](bool on) { videoScreen_->wdmX()->setAudioPreview(on); });
     for (int index : {0, 1, 3, 4, 6, 7}) audioMenuItems_[size_t(index)]->setCheckable(true);

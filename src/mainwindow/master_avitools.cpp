@@ -81,22 +81,22 @@ MovieViewer* Master::openMovieViewer(const QString& fileName) {
 }
 
 void Master::chooseMovieForViewer() {
-    const QString name = CurrentPrompts().openFile(Translate(QStringLiteral("Open AVI")), QtFileFilter(QStringLiteral("Movie File (*.avi)|*.avi|")),
+    const QString name = CurrentPrompts().openFile(Translate("Open AVI"), QtFileFilter(QStringLiteral("Movie File (*.avi)|*.avi|")),
                                                    QString());
     if (!name.isEmpty()) openMovieViewer(name);
 }
 
 void Master::buildVideoSettingsMenu() {
-    QMenu* video = menuBar()->addMenu(Translate(QStringLiteral("Video &Settings")));
+    QMenu* video = menuBar()->addMenu(Translate("Video &Settings"));
     video->setObjectName(QStringLiteral("mnuVideoSettings"));
     auto item = [video](const char* name, const char* caption) {
-        QAction* action = video->addAction(Translate(QString::fromLatin1(caption)));
+        QAction* action = video->addAction(Translate(caption));
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    connect(item("mnuVideoCompression", "Video Compression"), &QAction::triggered, this, &Master::showVideoCompression);
-    connect(item("mnuVideoCodecs", "Video Codecs"), &QAction::triggered, this, &Master::showCodecs);
-    connect(item("mnuWhatCodec", "What Codec..."), &QAction::triggered, this, [] { WhatCodec(); });
+    connect(item("mnuVideoCompression", QT_TR_NOOP("Video Compression")), &QAction::triggered, this, &Master::showVideoCompression);
+    connect(item("mnuVideoCodecs", QT_TR_NOOP("Video Codecs")), &QAction::triggered, this, &Master::showCodecs);
+    connect(item("mnuWhatCodec", QT_TR_NOOP("What Codec...")), &QAction::triggered, this, [] { WhatCodec(); });
 }
 
 }  // namespace kestrova

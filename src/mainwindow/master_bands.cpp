@@ -47,7 +47,7 @@ void Master::buildBands() {
     addToolBarBreak(Qt::TopToolBarArea);  // the mode bands get a row of their own
     buildMovieBar();
     // Its contents come with the image window.
-    addBand(QStringLiteral("image"), Translate(QStringLiteral("Image Toolbar")));
+    addBand(QStringLiteral("image"), Translate("Image Toolbar"));
     buildSeriesBands();
     buildWebShareBar();
     buildImageSettings();
@@ -58,21 +58,21 @@ void Master::buildBands() {
 }
 
 void Master::buildOperationBar() {
-    operationBar_ = addBand(QStringLiteral("operation"), Translate(QStringLiteral("Capture")));
-    QAction* record = AddKeyedButton(operationBar_, QStringLiteral("record"), Translate(QStringLiteral("Rec/Stop")),
-                                     Translate(QStringLiteral("Start/Stop Capture")));
+    operationBar_ = addBand(QStringLiteral("operation"), Translate("Capture"));
+    QAction* record = AddKeyedButton(operationBar_, QStringLiteral("record"), Translate("Rec/Stop"),
+                                     Translate("Start/Stop Capture"));
     SetImageKey(record, QStringLiteral("record"));
     connect(record, &QAction::triggered, this, &Master::recordClicked);
     videoScreen_->values.stopButton = operationBar_->widgetForAction(record);
-    connect(AddKeyedButton(operationBar_, QStringLiteral("autostart"), Translate(QStringLiteral("Autostart")),
-                           Translate(QStringLiteral("Autostart"))),
+    connect(AddKeyedButton(operationBar_, QStringLiteral("autostart"), Translate("Autostart"),
+                           Translate("Autostart")),
             &QAction::triggered, this, &Master::showAutostart);
-    QAction* motion = AddKeyedButton(operationBar_, QStringLiteral("motion"), Translate(QStringLiteral("Motion")),
-                                     Translate(QStringLiteral("Motion Detector")));
+    QAction* motion = AddKeyedButton(operationBar_, QStringLiteral("motion"), Translate("Motion"),
+                                     Translate("Motion Detector"));
     connect(motion, &QAction::triggered, this, &Master::armMotion);
-    QAction* sound = AddKeyedButton(operationBar_, QStringLiteral("sound"), Translate(QStringLiteral("Audio Trigged")), QString());
+    QAction* sound = AddKeyedButton(operationBar_, QStringLiteral("sound"), Translate("Audio Trigged"), QString());
     connect(sound, &QAction::triggered, this, &Master::showAudioDetector);
-    QAction* rs232 = AddKeyedButton(operationBar_, QStringLiteral("rs232"), Translate(QStringLiteral("RS232    ")), QString());
+    QAction* rs232 = AddKeyedButton(operationBar_, QStringLiteral("rs232"), Translate("RS232    "), QString());
     rs232->setCheckable(true);
     connect(rs232, &QAction::toggled, this, &Master::switchSerialTrigger);
     for (QAction* button : operationBar_->actions()) {
@@ -84,10 +84,10 @@ void Master::buildOperationBar() {
     auto* previewColumn = new QVBoxLayout(previewSpace);
     previewColumn->setContentsMargins(4, 0, 4, 0);
     previewColumn->setSpacing(0);
-    previewColumn->addWidget(new QLabel(Translate(QStringLiteral("Preview Rate:")), previewSpace));
+    previewColumn->addWidget(new QLabel(Translate("Preview Rate:"), previewSpace));
     previewRate_ = new QComboBox(previewSpace);
     previewRate_->setObjectName(QStringLiteral("previewrate"));
-    previewRate_->setToolTip(Translate(QStringLiteral("Preview Rate")));
+    previewRate_->setToolTip(Translate("Preview Rate"));
     for (int rate = 1; rate <= 40; ++rate) previewRate_->addItem(QStringLiteral("%1 FPS").arg(rate, 2, 10, QLatin1Char('0')));
     previewRate_->setCurrentIndex(29);
     previewColumn->addWidget(previewRate_);
@@ -96,9 +96,9 @@ void Master::buildOperationBar() {
     statusPanel_ = new QWidget(operationBar_);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
     statusPanel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    const std::array<std::pair<const char*, const char*>, 6> labels = {{{"TimeCaption", "Capture Time:"},
-                                                                        {"DroppedCaption", "Dropped Frames:"},
-                                                                        {"StatusCaption", "Driver Status:"},
+    const std::array<std::pair<const char*, const char*>, 6> labels = {{{"TimeCaption", QT_TR_NOOP("Capture Time:")},
+                                                                        {"DroppedCaption", QT_TR_NOOP("Dropped Frames:")},
+                                                                        {"StatusCaption", QT_TR_NOOP("Driver Status:")},
                                                                         {"StatusTime", "00:00:00.00"},
                                                                         {"DroppedString", "-"},
                                                                         {"StatusString", ""}}};
@@ -128,44 +128,45 @@ void Master::layOutStatusPanel() {
 }
 
 void Master::buildMainToolbar() {
-    mainToolbar_ = new QToolBar(Translate(QStringLiteral("Main Toolbar")), this);
+    mainToolbar_ = new QToolBar(Translate("Main Toolbar"), this);
     mainToolbar_->setObjectName(QStringLiteral("MainToolbar"));
     mainToolbar_->setMovable(false);
     addToolBar(Qt::LeftToolBarArea, mainToolbar_);
     auto button = [this](const char* key, const char* tooltip) {
         const QString buttonKey = QString::fromLatin1(key);
-        QAction* made = AddKeyedButton(mainToolbar_, buttonKey, Translate(QString::fromLatin1(tooltip)),
-                                       Translate(QString::fromLatin1(tooltip)));
+        QAction* made = AddKeyedButton(mainToolbar_, buttonKey, Translate(tooltip), Translate(tooltip));
         made->setIcon(ButtonPicture(buttonKey));
         return made;
     };
-    connect(button("open", "Open"), &QAction::triggered, this, &Master::openCaptureFile);
+    connect(button("open", QT_TR_NOOP("Open")), &QAction::triggered, this, &Master::openCaptureFile);
     // The capture parameters file comes with its window.
-    connect(button("save", "Save Capture Parameters"), &QAction::triggered, this, &Master::saveParametersClicked);
-    const std::array<std::pair<const char*, const char*>, 5> modes = {{{"movie", "Movie Capture"},
-                                                                       {"image", "Image Capture"},
-                                                                       {"multiple", "Multiple Image Capture"},
-                                                                       {"avibuilder", "Avi Builder"},
-                                                                       {"webshare", "Share on Web"}}};
+    connect(button("save", QT_TR_NOOP("Save Capture Parameters")), &QAction::triggered, this, &Master::saveParametersClicked);
+    const std::array<std::pair<const char*, const char*>, 5> modes = {{{"movie", QT_TR_NOOP("Movie Capture")},
+                                                                       {"image", QT_TR_NOOP("Image Capture")},
+                                                                       {"multiple", QT_TR_NOOP("Multiple Image Capture")},
+                                                                       {"avibuilder", QT_TR_NOOP("Avi Builder")},
+                                                                       {"webshare", QT_TR_NOOP("Share on Web")}}};
     for (const auto& [key, tooltip] : modes) {
         QAction* mode = button(key, tooltip);
         mode->setCheckable(true);
         const QString modeKey = QString::fromLatin1(key);
         connect(mode, &QAction::triggered, this, [this, modeKey] { SetCaptureMode(modeKey); });
     }
-    connect(button("viewer", "Movie Viewer"), &QAction::triggered, this, &Master::chooseMovieForViewer);
-    connect(button("preferences", "Preferences"), &QAction::triggered, this, [this] { showPreferences(Qt::ApplicationModal); });
-    button("scanner", "Scan Now");
-    button("choose_scanner", "Choose Scanner...");
-    connect(button("about", "About"), &QAction::triggered, this, &Master::showAbout);
+    connect(button("viewer", QT_TR_NOOP("Movie Viewer")), &QAction::triggered, this, &Master::chooseMovieForViewer);
+    connect(button("preferences", QT_TR_NOOP("Preferences")), &QAction::triggered, this,
+            [this] { showPreferences(Qt::ApplicationModal); });
+    button("scanner", QT_TR_NOOP("Scan Now"));
+    button("choose_scanner", QT_TR_NOOP("Choose Scanner..."));
+    connect(button("about", QT_TR_NOOP("About")), &QAction::triggered, this, &Master::showAbout);
 }
 
 void Master::buildToolbarsMenu(QMenu* menu) {
     const std::array<const char*, ToolbarItemCount> captions = {
-        "Device Toolbars", "Capture", "Movie Capture Toolbar", "Image Toolbar", "Multiple Image Capture",
-        "Avi Builder", "Web Share ", "Status Panel", "TV Tuner"};
+        QT_TR_NOOP("Device Toolbars"), QT_TR_NOOP("Capture"),     QT_TR_NOOP("Movie Capture Toolbar"),
+        QT_TR_NOOP("Image Toolbar"),   QT_TR_NOOP("Multiple Image Capture"), QT_TR_NOOP("Avi Builder"),
+        QT_TR_NOOP("Web Share "),      QT_TR_NOOP("Status Panel"), QT_TR_NOOP("TV Tuner")};
     for (int i = 0; i < ToolbarItemCount; ++i) {
-        QAction* item = menu->addAction(Translate(QString::fromLatin1(captions[i])));
+        QAction* item = menu->addAction(Translate(captions[i]));
         item->setObjectName(QStringLiteral("mnuToolbars%1").arg(i));
         item->setCheckable(true);
         item->setChecked(true);

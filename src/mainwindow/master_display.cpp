@@ -33,18 +33,18 @@ void Master::setUpDisplay() {
     QMenu* view = findChild<QMenu*>(QStringLiteral("mnuView"));
     if (!view) return;
     view->addSeparator();
-    QAction* directX = view->addAction(Translate(QStringLiteral("DirectX")));
+    QAction* directX = view->addAction(Translate("DirectX"));
     directX->setObjectName(QStringLiteral("mnuDirectX"));
     directX->setCheckable(true);
     connect(directX, &QAction::triggered, this, &Master::toggleDirectX);
-    QAction* overlay = view->addAction(Translate(QStringLiteral("Overlay Image")));
+    QAction* overlay = view->addAction(Translate("Overlay Image"));
     overlay->setObjectName(QStringLiteral("mnuOverlayImage"));
     overlay->setCheckable(true);
     connect(overlay, &QAction::triggered, this, [this, overlay] {
         overlay->setChecked(!overlay->isChecked());  // the tick follows the choice, not the click
         OverlayImage();
     });
-    QAction* clear = view->addAction(Translate(QStringLiteral("Clear")));
+    QAction* clear = view->addAction(Translate("Clear"));
     clear->setObjectName(QStringLiteral("mnuClear"));
     connect(clear, &QAction::triggered, this, [this] { videoScreen_->wdmX()->ImageOverlay(QImage(), 0, 0, QColor(), 0); });
     QAction* overlayMode = findChild<QAction*>(QStringLiteral("mnuOverlay"));
@@ -55,11 +55,12 @@ void Master::setUpDisplay() {
         overlay->setEnabled(controls.overlayImage);
         clear->setEnabled(overlay->isChecked());
     });
-    QMenu* priority = view->addMenu(Translate(QStringLiteral("Priority")));
+    QMenu* priority = view->addMenu(Translate("Priority"));
     priority->setObjectName(QStringLiteral("cpu_priority"));
-    const std::array<const char*, 3> captions = {"RealTime Priority", "High Priority", "Normal Priority"};
+    const std::array<const char*, 3> captions = {QT_TR_NOOP("RealTime Priority"), QT_TR_NOOP("High Priority"),
+                                                 QT_TR_NOOP("Normal Priority")};
     for (int entry = 0; entry < 3; ++entry) {
-        QAction* item = priority->addAction(Translate(QString::fromLatin1(captions[size_t(entry)])));
+        QAction* item = priority->addAction(Translate(captions[size_t(entry)]));
         item->setCheckable(true);
         item->setChecked(entry == 2);
         connect(item, &QAction::triggered, this, [this, entry] { cpuPriorityClicked(entry); });
@@ -73,7 +74,7 @@ void Master::cpuPriorityClicked(int entry) {
     if (!refused.isEmpty()) {
         // The tick stays where the priority is.
         items[entry]->setChecked(false);
-        CurrentPrompts().message(Translate(QStringLiteral("The priority cannot be changed: ")) + refused, PromptIcon::Critical,
+        CurrentPrompts().message(Translate("The priority cannot be changed: ") + refused, PromptIcon::Critical,
                                  PromptButtons::Ok, SettingsAppTitle());
         return;
     }
@@ -117,13 +118,13 @@ void Master::toggleDirectX(bool checked) {
 void Master::OverlayImage() {
     auto* item = findChild<QAction*>(QStringLiteral("mnuOverlayImage"));
     const QString name = CurrentPrompts().openFile(
-        Translate(QStringLiteral("Open...")),
+        Translate("Open..."),
         QtFileFilter(QStringLiteral("All files |*.bmp;*.jpg;*.gif|GIF File (*.gif)|*.gif|Bitmap File (*.bmp)|*.bmp|JPEG Image "
                                     "File (*.jpg)|*.jpg|")),
         QString());
     if (name.isEmpty()) return;
     videoScreen_->MotionPicture = ReadPicture(name);
-    const std::optional<QColor> colour = CurrentPrompts().chooseColor(Qt::black, Translate(QStringLiteral("Choose the transparency color...")));
+    const std::optional<QColor> colour = CurrentPrompts().chooseColor(Qt::black, Translate("Choose the transparency color..."));
     if (!colour) return;
     videoScreen_->wdmX()->ImageOverlay(videoScreen_->MotionPicture, 0, 0, *colour, 0);
     item->setChecked(true);

@@ -39,13 +39,13 @@ void Master::buildImageSettings() {
         auto* bar = new QToolBar(this);
         bar->setObjectName(QStringLiteral("imagesettings%1").arg(element));
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        QAction* insert = AddKeyedButton(bar, QStringLiteral("insert"), Translate(QStringLiteral("&Insert Data")),
-                                         Translate(QStringLiteral("&Insert Data")));
+        QAction* insert = AddKeyedButton(bar, QStringLiteral("insert"), Translate("&Insert Data"),
+                                         Translate("&Insert Data"));
         insert->setCheckable(true);
         connect(insert, &QAction::toggled, this, &Master::insertClicked);
-        connect(AddKeyedButton(bar, QStringLiteral("filenames"), Translate(QStringLiteral("Counter")), QString()),
+        connect(AddKeyedButton(bar, QStringLiteral("filenames"), Translate("Counter"), QString()),
                 &QAction::triggered, this, &Master::imageCounterClicked);
-        connect(AddKeyedButton(bar, QStringLiteral("preferences"), Translate(QStringLiteral("Preferences")), QString()),
+        connect(AddKeyedButton(bar, QStringLiteral("preferences"), Translate("Preferences"), QString()),
                 &QAction::triggered, this, [this] { showPreferences(); });
         for (QAction* button : bar->actions()) button->setIcon(ButtonPicture(KeyOf(button)));
         if (element == 1 && seriesTools_ != nullptr) {
@@ -118,7 +118,7 @@ void Master::SaveImage(bool toClipboard) {
     const CaptureControl& control = *videoScreen_->wdmX();
     editor->setWindowTitle(StillCaption(videoScreen_->dvConnected(), control.DVTimecode(), control.DVRecordingDate()));
     if (toClipboard) {
-        editor->setWindowTitle(Translate(QStringLiteral("Image On Clipboard")));
+        editor->setWindowTitle(Translate("Image On Clipboard"));
         QGuiApplication::clipboard()->setImage(editor->picture());
     }
     placeEditor(*editor);

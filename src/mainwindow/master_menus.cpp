@@ -27,13 +27,13 @@ namespace kestrova {
 
 namespace {
 
-QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
+QAction* addItem(QMenu* menu, const QString& name, const char* caption) {
     QAction* item = menu->addAction(Translate(caption));
     item->setObjectName(name);
     return item;
 }
 
-QAction* laterItem(QMenu* menu, const QString& name, const QString& caption) {
+QAction* laterItem(QMenu* menu, const QString& name, const char* caption) {
     QAction* item = addItem(menu, name, caption);
     item->setEnabled(false);
     return item;
@@ -70,109 +70,110 @@ void ArrangeIcons(QMdiArea& area) {
 }
 
 void Master::buildMenus() {
-    QMenu* file = menuBar()->addMenu(Translate(QStringLiteral("&File")));
+    QMenu* file = menuBar()->addMenu(Translate("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    const std::array<std::pair<const char*, const char*>, 5> modes = {{{"movie", "Movie Capture... (CTRL+M)"},
-                                                                       {"image", "Image Capture... (CTRL+I)"},
-                                                                       {"multiple", "Multiple Image Capture... (CTRL+U)"},
-                                                                       {"avibuilder", "AVI Builder... (CTRL+A)"},
-                                                                       {"webshare", "Webcam Broadcast... (CTRL+W)"}}};
+    const std::array<std::pair<const char*, const char*>, 5> modes = {
+        {{"movie", QT_TR_NOOP("Movie Capture... (CTRL+M)")},
+         {"image", QT_TR_NOOP("Image Capture... (CTRL+I)")},
+         {"multiple", QT_TR_NOOP("Multiple Image Capture... (CTRL+U)")},
+         {"avibuilder", QT_TR_NOOP("AVI Builder... (CTRL+A)")},
+         {"webshare", QT_TR_NOOP("Webcam Broadcast... (CTRL+W)")}}};
     for (const auto& [key, caption] : modes) {
         const QString mode = QString::fromLatin1(key);
-        connect(addItem(file, QStringLiteral("mnuMode_") + mode, QString::fromLatin1(caption)), &QAction::triggered, this,
+        connect(addItem(file, QStringLiteral("mnuMode_") + mode, caption), &QAction::triggered, this,
                 [this, mode] { SetCaptureMode(mode); });
     }
-    connect(addItem(file, QStringLiteral("mnuBroadcast"), QStringLiteral("Windows Media Broadcast...")), &QAction::triggered,
+    connect(addItem(file, QStringLiteral("mnuBroadcast"), QT_TR_NOOP("Windows Media Broadcast...")), &QAction::triggered,
             this, [] {
                 if (!QProcess::startDetached(Vars.AppFolder + QStringLiteral("kestrova-broadcast"))) {
-                    MsgBox(Translate(QStringLiteral("Error 02: Cannot run Video Kestrova Broadcast")), PromptIcon::Critical);
+                    MsgBox(Translate("Error 02: Cannot run Video Kestrova Broadcast"), PromptIcon::Critical);
                 }
             });
     file->addSeparator();
-    connect(addItem(file, QStringLiteral("mnuOpen"), QStringLiteral("&Open Capture File...")), &QAction::triggered, this,
+    connect(addItem(file, QStringLiteral("mnuOpen"), QT_TR_NOOP("&Open Capture File...")), &QAction::triggered, this,
             &Master::openCaptureFile);
-    connect(addItem(file, QStringLiteral("mnuSave"), QStringLiteral("&Save Capture File...")), &QAction::triggered, this,
+    connect(addItem(file, QStringLiteral("mnuSave"), QT_TR_NOOP("&Save Capture File...")), &QAction::triggered, this,
             &Master::saveParametersClicked);
     file->addSeparator();
-    connect(addItem(file, QStringLiteral("mnuPreferences"), QStringLiteral("&Preferences")), &QAction::triggered, this,
+    connect(addItem(file, QStringLiteral("mnuPreferences"), QT_TR_NOOP("&Preferences")), &QAction::triggered, this,
             [this] { showPreferences(); });
-    connect(addItem(file, QStringLiteral("mnuSystemInformation"), QStringLiteral("&System Information...")),
+    connect(addItem(file, QStringLiteral("mnuSystemInformation"), QT_TR_NOOP("&System Information...")),
             &QAction::triggered, this, [] {
                 // No system information tool is known on this platform.
                 MsgBox(QStringLiteral("System Information Is Unavailable At This Time"));
             });
     file->addSeparator();
-    connect(addItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit")), &QAction::triggered, this, &Master::exitProgram);
+    connect(addItem(file, QStringLiteral("mnuExit"), QT_TR_NOOP("E&xit")), &QAction::triggered, this, &Master::exitProgram);
 
-    QMenu* edit = menuBar()->addMenu(Translate(QStringLiteral("&Edit")));
+    QMenu* edit = menuBar()->addMenu(Translate("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    connect(addItem(edit, QStringLiteral("mnuCaptureFrame"), QStringLiteral("Capture Frame")), &QAction::triggered, this,
+    connect(addItem(edit, QStringLiteral("mnuCaptureFrame"), QT_TR_NOOP("Capture Frame")), &QAction::triggered, this,
             [this] { SaveImage(false); });
     edit->addSeparator();
-    connect(addItem(edit, QStringLiteral("mnuOtherInformation"), QStringLiteral("Other Information")), &QAction::triggered, this,
+    connect(addItem(edit, QStringLiteral("mnuOtherInformation"), QT_TR_NOOP("Other Information")), &QAction::triggered, this,
             &Master::showOtherInfo);
     edit->addSeparator();
-    connect(addItem(edit, QStringLiteral("mnuPutOnClipboard"), QStringLiteral("Put On Clipboard")), &QAction::triggered, this,
+    connect(addItem(edit, QStringLiteral("mnuPutOnClipboard"), QT_TR_NOOP("Put On Clipboard")), &QAction::triggered, this,
             [this] { SaveImage(true); });
 
-    QMenu* view = menuBar()->addMenu(Translate(QStringLiteral("&View")));
+    QMenu* view = menuBar()->addMenu(Translate("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    connect(addItem(view, QStringLiteral("mnuOverlay"), QStringLiteral("Overlay Mode")), &QAction::triggered, this,
+    connect(addItem(view, QStringLiteral("mnuOverlay"), QT_TR_NOOP("Overlay Mode")), &QAction::triggered, this,
             [this] { videoScreen_->Overlay(); });
-    connect(addItem(view, QStringLiteral("mnuPreview"), QStringLiteral("Preview Mode")), &QAction::triggered, this,
+    connect(addItem(view, QStringLiteral("mnuPreview"), QT_TR_NOOP("Preview Mode")), &QAction::triggered, this,
             [this] { videoScreen_->Preview(previewRate_->currentIndex() + 1); });
     view->addSeparator();
-    laterItem(view, QStringLiteral("mnuFullScreen"), QStringLiteral("Full Screen"));
+    laterItem(view, QStringLiteral("mnuFullScreen"), QT_TR_NOOP("Full Screen"));
 
     buildVideoSettingsMenu();
 
-    QMenu* toolbars = menuBar()->addMenu(Translate(QStringLiteral("&Toolbars")));
+    QMenu* toolbars = menuBar()->addMenu(Translate("&Toolbars"));
     toolbars->setObjectName(QStringLiteral("mnuToolbars"));
     buildToolbarsMenu(toolbars);
 
-    QMenu* scanner = menuBar()->addMenu(Translate(QStringLiteral("&Scanner")));
+    QMenu* scanner = menuBar()->addMenu(Translate("&Scanner"));
     scanner->setObjectName(QStringLiteral("TWAINx"));
     buildScannerMenu(scanner);
 
-    QMenu* window = menuBar()->addMenu(Translate(QStringLiteral("&Window")));
+    QMenu* window = menuBar()->addMenu(Translate("&Window"));
     window->setObjectName(QStringLiteral("mnuWindow"));
-    connect(addItem(window, QStringLiteral("mnuTileHorizontally"), QStringLiteral("Tile &Horizontally")), &QAction::triggered,
+    connect(addItem(window, QStringLiteral("mnuTileHorizontally"), QT_TR_NOOP("Tile &Horizontally")), &QAction::triggered,
             this, [this] { ArrangeSubWindows(*mdiArea_, Qt::Horizontal); });
-    connect(addItem(window, QStringLiteral("mnuTileVertically"), QStringLiteral("Tile &Vertically")), &QAction::triggered,
+    connect(addItem(window, QStringLiteral("mnuTileVertically"), QT_TR_NOOP("Tile &Vertically")), &QAction::triggered,
             this, [this] { ArrangeSubWindows(*mdiArea_, Qt::Vertical); });
-    connect(addItem(window, QStringLiteral("mnuCascade"), QStringLiteral("&Cascade")), &QAction::triggered, mdiArea_,
+    connect(addItem(window, QStringLiteral("mnuCascade"), QT_TR_NOOP("&Cascade")), &QAction::triggered, mdiArea_,
             &QMdiArea::cascadeSubWindows);
-    connect(addItem(window, QStringLiteral("mnuArrangeIcons"), QStringLiteral("&Arrange Icons")), &QAction::triggered, this,
+    connect(addItem(window, QStringLiteral("mnuArrangeIcons"), QT_TR_NOOP("&Arrange Icons")), &QAction::triggered, this,
             [this] { ArrangeIcons(*mdiArea_); });
 
-    QMenu* help = menuBar()->addMenu(Translate(QStringLiteral("&Help")));
+    QMenu* help = menuBar()->addMenu(Translate("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* helpFile = addItem(help, QStringLiteral("mnuHelpFile"), QStringLiteral("&Help"));
+    QAction* helpFile = addItem(help, QStringLiteral("mnuHelpFile"), QT_TR_NOOP("&Help"));
     helpFile->setShortcut(QKeySequence(Qt::Key_F1));
     helpFile->setShortcutContext(Qt::ApplicationShortcut);
     connect(helpFile, &QAction::triggered, this, &Master::showHelp);
     help->addSeparator();
-    connect(addItem(help, QStringLiteral("mnuSplash"), QStringLiteral("&Splash Window")), &QAction::triggered, this, [this] {
+    connect(addItem(help, QStringLiteral("mnuSplash"), QT_TR_NOOP("&Splash Window")), &QAction::triggered, this, [this] {
         auto* splash = new SplashWindow(Vars.VersionText, 3000, this);
         splash->setAttribute(Qt::WA_DeleteOnClose);
         splash->show();
     });
     help->addSeparator();
-    connect(addItem(help, QStringLiteral("mnuUpgrades"), QStringLiteral("Check for Upgrades...")), &QAction::triggered, this,
+    connect(addItem(help, QStringLiteral("mnuUpgrades"), QT_TR_NOOP("Check for Upgrades...")), &QAction::triggered, this,
             [] {
                 QProcess::startDetached(Vars.AppFolder + QStringLiteral("kestrova-update"),
                                         {QStringLiteral("qorb&") + QCoreApplication::applicationFilePath()});
             });
-    connect(addItem(help, QStringLiteral("mnuOnWeb"), QStringLiteral("Video Kestrova on Web...")), &QAction::triggered, this,
+    connect(addItem(help, QStringLiteral("mnuOnWeb"), QT_TR_NOOP("Video Kestrova on Web...")), &QAction::triggered, this,
             [this] { openInBrowser(Vars.HomePageAddress); });
     help->addSeparator();
-    connect(addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Video Kestrova...")), &QAction::triggered, this,
+    connect(addItem(help, QStringLiteral("mnuAbout"), QT_TR_NOOP("&About Video Kestrova...")), &QAction::triggered, this,
             &Master::showAbout);
 }
 
 void Master::openCaptureFile() {
     const QString name = CurrentPrompts().openFile(
-        Translate(QStringLiteral("Open...")),
+        Translate("Open..."),
         QtFileFilter(QStringLiteral("All files |*.vcp;*.bmp;*.jpg;*.avi|Kestrova Parameters (*.vcp)|*.vcp|Movie File "
                                     "(*.avi)|*.avi|Bitmap File (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|")),
         QString());
@@ -189,7 +190,7 @@ void Master::openCaptureFile() {
     if (ending != QLatin1String("bmp") && ending != QLatin1String("jpg")) return;
     const QImage picture = ReadPicture(name);
     if (picture.isNull()) {
-        CurrentPrompts().message(Translate(QStringLiteral("Bad file format.")), PromptIcon::Critical, PromptButtons::Ok,
+        CurrentPrompts().message(Translate("Bad file format."), PromptIcon::Critical, PromptButtons::Ok,
                                  SettingsAppTitle());
         return;
     }

@@ -147,7 +147,7 @@ void Master::StopMovieRecord() {
 void Master::armMotion() {
     if (QToolButton* overlay = deviceToolbar_->button(QStringLiteral("overlay")); overlay && overlay->isChecked()) {
         CurrentPrompts().message(
-            Translate(QStringLiteral("Overlay Mode detected. Some devices can only detect movement under Preview Mode.")),
+            Translate("Overlay Mode detected. Some devices can only detect movement under Preview Mode."),
             PromptIcon::Exclamation, PromptButtons::Ok, QStringLiteral("Warning"));
     }
     setRecordImage(QStringLiteral("stop"));

@@ -56,7 +56,7 @@ QLabel* display(const QString& name, const QString& text, QWidget* parent) {
 }  // namespace
 
 void Master::buildMovieBar() {
-    QToolBar* movie = addBand(QStringLiteral("movie"), Translate(QStringLiteral("Movie Capture Toolbar")));
+    QToolBar* movie = addBand(QStringLiteral("movie"), Translate("Movie Capture Toolbar"));
     auto* panel = new QWidget(movie);
     panel->setObjectName(QStringLiteral("MoviePanel"));
     auto* grid = new QGridLayout(panel);
@@ -66,7 +66,7 @@ void Master::buildMovieBar() {
     movieFrameRate_ = upDown(QStringLiteral("MovieFrameRateControl"), 1, 40, 30, panel);
     auto* rateDisplay = new ClickLabel(QStringLiteral(" 0 fps"), panel);
     rateDisplay->setObjectName(QStringLiteral("MovieFrameRateDisplay"));
-    rateDisplay->setToolTip(Translate(QStringLiteral("Click for 29.97 fps")));
+    rateDisplay->setToolTip(Translate("Click for 29.97 fps"));
     rateDisplay->clicked = [this] { movieFrameRateDisplayClicked(); };
     movieFrameRateDisplay_ = rateDisplay;
     movieHours_ = upDown(QStringLiteral("MovieHoursControl"), 0, 59, 0, panel);
@@ -75,13 +75,13 @@ void Master::buildMovieBar() {
     movieHoursDisplay_ = display(QStringLiteral("MovieHoursDisplay"), QStringLiteral("00"), panel);
     movieMinutesDisplay_ = display(QStringLiteral("MovieMinutesDisplay"), QStringLiteral("01"), panel);
     movieSecondsDisplay_ = display(QStringLiteral("MovieSecondsDisplay"), QStringLiteral("00"), panel);
-    movieDisableLimit_ = new QCheckBox(Translate(QStringLiteral("No Limit")), panel);
+    movieDisableLimit_ = new QCheckBox(Translate("No Limit"), panel);
     movieDisableLimit_->setObjectName(QStringLiteral("MovieDisableLimit"));
 
-    grid->addWidget(new QLabel(Translate(QStringLiteral("Frame Rate")), panel), 0, 0, 1, 2);
+    grid->addWidget(new QLabel(Translate("Frame Rate"), panel), 0, 0, 1, 2);
     grid->addWidget(movieFrameRate_, 1, 0);
     grid->addWidget(movieFrameRateDisplay_, 1, 1);
-    grid->addWidget(new QLabel(Translate(QStringLiteral("Time Limit (h:m:s)")), panel), 0, 2, 1, 3);
+    grid->addWidget(new QLabel(Translate("Time Limit (h:m:s)"), panel), 0, 2, 1, 3);
     grid->addWidget(movieHours_, 1, 2);
     grid->addWidget(movieMinutes_, 1, 3);
     grid->addWidget(movieSeconds_, 1, 4);
@@ -112,15 +112,15 @@ void Master::buildMovieBar() {
         bool check;
         bool available;  // the windows behind the others come later
     };
-    const Button buttons[] = {{"filename", "Set AVI Filename", false, true},
-                              {"audio", "Capture Audio", true, true},
-                              {"writeinfo", "Write Other Information", true, true},
-                              {"otherinfo", "Edit Other Information", false, true},
-                              {"compression", "Video Compression", false, true},
+    const Button buttons[] = {{"filename", QT_TR_NOOP("Set AVI Filename"), false, true},
+                              {"audio", QT_TR_NOOP("Capture Audio"), true, true},
+                              {"writeinfo", QT_TR_NOOP("Write Other Information"), true, true},
+                              {"otherinfo", QT_TR_NOOP("Edit Other Information"), false, true},
+                              {"compression", QT_TR_NOOP("Video Compression"), false, true},
                               {"tcr", "", false, false}};
     for (const Button& button : buttons) {
         const QString key = QString::fromLatin1(button.key);
-        QAction* action = AddKeyedButton(movieToolbar_, key, key, Translate(QString::fromLatin1(button.tooltip)));
+        QAction* action = AddKeyedButton(movieToolbar_, key, key, Translate(button.tooltip));
         action->setIcon(ButtonPicture(key));
         action->setCheckable(button.check);
         action->setEnabled(button.available);
@@ -179,7 +179,7 @@ void Master::movieLimitChanged(QSpinBox* control) {
 void Master::SetMovieFileName() {
     QString name = Vars.CaptureFileName;
     if (Vars.CaptureMode == QLatin1String("movie")) {
-        name = CurrentPrompts().saveFile(Translate(QStringLiteral("Set Movie Clip filename...")),
+        name = CurrentPrompts().saveFile(Translate("Set Movie Clip filename..."),
                                          QtFileFilter(QStringLiteral("Movie Clips (*.AVI)|*.avi")), Vars.CaptureFileName);
         if (name.isEmpty()) return;
     }

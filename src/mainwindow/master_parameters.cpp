@@ -196,7 +196,7 @@ bool Master::LoadCaptureParameters(const QString& path) {
     const bool deviceFile = path == deviceParametersPath();
     const ParametersFile file = ReadCaptureParametersFile(path, deviceFile);
     if (!file.problem.isEmpty()) {
-        statusString_->setText(Translate(QStringLiteral("Not a capture parameters file: ")) + path + QStringLiteral(" (") +
+        statusString_->setText(Translate("Not a capture parameters file: ") + path + QStringLiteral(" (") +
                                file.problem + u')');
         return false;
     }
@@ -207,12 +207,12 @@ bool Master::LoadCaptureParameters(const QString& path) {
 void Master::SaveCaptureParameters(const QString& path) {
     if (Vars.ShuttingDown) return;
     const QString failed = WriteCaptureParametersFile(path, captureParameters(), path == deviceParametersPath());
-    if (!failed.isEmpty()) statusString_->setText(Translate(QStringLiteral("Cannot save ")) + path + QStringLiteral(": ") + failed);
+    if (!failed.isEmpty()) statusString_->setText(Translate("Cannot save ") + path + QStringLiteral(": ") + failed);
 }
 
 void Master::saveParametersClicked() {
     const QString proposed = Vars.CaptureFileName.left(std::max<qsizetype>(0, Vars.CaptureFileName.size() - 3)) + QStringLiteral("vcp");
-    const QString name = CurrentPrompts().saveFile(Translate(QStringLiteral("Save Capture Parameters")),
+    const QString name = CurrentPrompts().saveFile(Translate("Save Capture Parameters"),
                                                    QtFileFilter(QStringLiteral("Kestrova Parameters (*.vcp)|*.vcp|")), proposed);
     if (!name.isEmpty()) SaveCaptureParameters(name);
 }

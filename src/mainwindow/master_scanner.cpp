@@ -26,10 +26,10 @@ constexpr int StatusMessageMilliseconds = 10000;
 
 void Master::buildScannerMenu(QMenu* menu) {
     TWAINx = menu;
-    QAction* select = menu->addAction(Translate(QStringLiteral("Select Source")));
+    QAction* select = menu->addAction(Translate("Select Source"));
     select->setObjectName(QStringLiteral("mnuScannerSelect"));
     menu->addSeparator();
-    QAction* acquire = menu->addAction(Translate(QStringLiteral("Acquire")));
+    QAction* acquire = menu->addAction(Translate("Acquire"));
     acquire->setObjectName(QStringLiteral("mnuScannerAcquire"));
     connect(select, &QAction::triggered, this, &Master::selectScannerSource);
     connect(acquire, &QAction::triggered, this, &Master::acquireScan);
@@ -48,7 +48,7 @@ ScannerSource* Master::scannerSourceWindow() const { return scannerSource_; }
 ScanProgress* Master::scanProgressWindow() const { return scanProgress_; }
 
 void Master::noScannerFound() {
-    const QString text = Translate(QStringLiteral("No scanner was found"));
+    const QString text = Translate("No scanner was found");
     for (QAction* control : scannerControls()) {
         control->setEnabled(false);
         control->setToolTip(text);
@@ -96,7 +96,7 @@ void Master::scanFinished(const ScanOutcome& outcome) {
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->setPicture(outcome.picture);
     editor->setResetPicture(outcome.picture);
-    editor->setWindowTitle(Translate(QStringLiteral("Untitled")));
+    editor->setWindowTitle(Translate("Untitled"));
     placeEditor(*editor);
     editor->show();
     statusBar()->clearMessage();

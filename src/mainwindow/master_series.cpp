@@ -67,7 +67,7 @@ void Master::startStopSeries(bool start) {
     settings.counterOffset = Vars.ImageCounterOffset;
     settings.counterMask = Vars.ImageCounterMask;
     if (const QString problem = SeriesNameProblem(settings); !problem.isEmpty()) {
-        statusString_->setText(Translate(QStringLiteral("Cannot start the series: ")) + problem);
+        statusString_->setText(Translate("Cannot start the series: ") + problem);
         return;
     }
     AllControls(false);
@@ -103,7 +103,7 @@ void Master::MultipleImageStep() {
     if (MultiImage == nullptr) {
         MultiImage = new Image(this);
         MultiImage->setWindowFlag(Qt::Window);
-        MultiImage->setWindowTitle(Translate(QStringLiteral("Untitled ")));
+        MultiImage->setWindowTitle(Translate("Untitled "));
     }
     // A still that could not be taken leaves the last picture, and the file is written from it.
     QImage picture = StillSlot().isNull() ? MultiImage->picture() : StillSlot();
@@ -124,12 +124,12 @@ void Master::MultipleImageStep() {
     MultiImage->show();
     if (type == SeriesClipboard) {
         QGuiApplication::clipboard()->setImage(picture);
-        MultiImage->setWindowTitle(Translate(QStringLiteral("Clipboard")));
+        MultiImage->setWindowTitle(Translate("Clipboard"));
         return;
     }
     MultiImage->setWindowTitle(file.caption);
     if (!file.failure.isEmpty()) {
-        seriesFailed(Translate(QStringLiteral("cannot write ")) + file.name + QStringLiteral(": ") + file.failure);
+        seriesFailed(Translate("cannot write ") + file.name + QStringLiteral(": ") + file.failure);
         return;
     }
     if (Down(MultipleImageToolbar, "ftp")) emit uploadWanted(file.name, file.name);
@@ -137,7 +137,7 @@ void Master::MultipleImageStep() {
 
 void Master::seriesFailed(const QString& why) {
     StartStopCapture(false);
-    statusString_->setText(Translate(QStringLiteral("Series stopped: ")) + why);
+    statusString_->setText(Translate("Series stopped: ") + why);
 }
 
 void Master::multipleImageTimerTick() {
@@ -151,7 +151,7 @@ void Master::motionTimerTick() {
     const QImage frame = currentFrame();
     // A source that is opening has no picture yet: there is nothing to compare.
     if (frame.isNull() && kind != SourceKind::None && kind != SourceKind::Failed) return;
-    const MotionReading reading = frame.isNull() ? MotionReading{Translate(QStringLiteral("Motion Detector Error")), false, true}
+    const MotionReading reading = frame.isNull() ? MotionReading{Translate("Motion Detector Error"), false, true}
                                                  : motionDetector_.tick(frame, StoredMotionMethod(), Vars.MotionTolerance);
     if (reading.error) {
         StartStopCapture(false);
@@ -209,7 +209,7 @@ void Master::setMultipleFileName() {
     if (ending == QLatin1String("AVI")) filter = QStringLiteral("Movie Clips (*.AVI)|*.avi");
     if (ending == QLatin1String("BMP")) filter = QStringLiteral("Bitmap Image File (*.BMP)|*.BMP");
     if (ending == QLatin1String("JPG")) filter = QStringLiteral("JPEG Image File (*.JPG)|*.JPG");
-    const QString name = CurrentPrompts().saveFile(Translate(QStringLiteral("Save as...")), QtFileFilter(filter), Vars.CaptureFileName);
+    const QString name = CurrentPrompts().saveFile(Translate("Save as..."), QtFileFilter(filter), Vars.CaptureFileName);
     if (name.isEmpty()) return;
     Vars.CaptureFileName = name;
     statusBarPanel(QStringLiteral("filename"))->setText(QStringLiteral("Filename: ") + name);

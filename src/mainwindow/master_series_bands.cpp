@@ -33,7 +33,7 @@ namespace {
 QComboBox* list(QToolBar* bar, const QString& name, const QString& tooltip) {
     auto* box = new QComboBox(bar);
     box->setObjectName(name);
-    box->setToolTip(Translate(tooltip));
+    box->setToolTip(tooltip);
     bar->addWidget(box);
     return box;
 }
@@ -48,7 +48,7 @@ QToolBar* innerToolbar(const QString& name, QWidget* parent) {
 }  // namespace
 
 void Master::buildSeriesBands() {
-    QToolBar* multiple = addBand(QStringLiteral("multiple"), Translate(QStringLiteral("Multiple Image Capture")));
+    QToolBar* multiple = addBand(QStringLiteral("multiple"), Translate("Multiple Image Capture"));
     // Two rows, so that the band fits the window's width: the lists, the triggers over the tools,
     // and the trigger's own controls at the right.
     auto* lists = new QWidget(multiple);
@@ -57,14 +57,16 @@ void Master::buildSeriesBands() {
     grid->setSpacing(2);
     multipleImageModeList_ = new QComboBox(lists);
     multipleImageModeList_->setObjectName(QStringLiteral("MultipleImageMode"));
-    multipleImageModeList_->setToolTip(Translate(QStringLiteral("File type selection")));
-    for (const char* caption : {"Movie file (.AVI)", "Multiple Bitmap file (.BMP)", "Multiple JPEG file (.JPG)",
-                                "Refresh Same Bitmap file (.BMP)", "Refresh Same JPEG file (.JPG)", "Put On Clipboard!"}) {
-        multipleImageModeList_->addItem(Translate(QString::fromLatin1(caption)));
+    multipleImageModeList_->setToolTip(Translate("File type selection"));
+    for (const char* caption :
+         {QT_TR_NOOP("Movie file (.AVI)"), QT_TR_NOOP("Multiple Bitmap file (.BMP)"), QT_TR_NOOP("Multiple JPEG file (.JPG)"),
+          QT_TR_NOOP("Refresh Same Bitmap file (.BMP)"), QT_TR_NOOP("Refresh Same JPEG file (.JPG)"),
+          QT_TR_NOOP("Put On Clipboard!")}) {
+        multipleImageModeList_->addItem(Translate(caption));
     }
     multipleImageFrameRate_ = new QComboBox(lists);
     multipleImageFrameRate_->setObjectName(QStringLiteral("MultipleImageFrameRate"));
-    multipleImageFrameRate_->setToolTip(Translate(QStringLiteral("Frame Rate for Movie Viewer")));
+    multipleImageFrameRate_->setToolTip(Translate("Frame Rate for Movie Viewer"));
     grid->addWidget(multipleImageModeList_, 0, 0);
     grid->addWidget(multipleImageFrameRate_, 1, 0);
     connect(multipleImageModeList_, &QComboBox::activated, this, &Master::multipleImageModeClicked);
@@ -90,11 +92,11 @@ void Master::buildSeriesBands() {
     multipleImageTimer_.setTimerType(Qt::PreciseTimer);  // a second is a second: the series keeps its pace
     connect(&multipleImageTimer_, &QTimer::timeout, this, &Master::multipleImageTimerTick);
 
-    QToolBar* builder = addBand(QStringLiteral("avibuilder"), Translate(QStringLiteral("Avi Builder")));
+    QToolBar* builder = addBand(QStringLiteral("avibuilder"), Translate("Avi Builder"));
     aviBuilder_ = new AviBuilderPanel([this] { return aviBuildFps_->currentText(); }, builder);
     builder->addWidget(aviBuilder_);
-    builder->addWidget(new QLabel(Translate(QStringLiteral("Frame Rate:")), builder));
-    aviBuildFps_ = list(builder, QStringLiteral("AVIBuildFPS"), QStringLiteral("Frame Rate"));
+    builder->addWidget(new QLabel(Translate("Frame Rate:"), builder));
+    aviBuildFps_ = list(builder, QStringLiteral("AVIBuildFPS"), Translate("Frame Rate"));
     aviBuildFps_->setEditable(true);  // the user may type a rate too
     connect(aviBuilder_, &AviBuilderPanel::panelText, this, [this](const QString& key, const QString& text) {
         if (QLabel* panel = statusBarPanel(key)) panel->setText(text);
@@ -107,7 +109,8 @@ QWidget* Master::buildSeriesPanel(QWidget* parent) {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 0, 4, 0);
     grid->setVerticalSpacing(0);
-    const std::array<std::pair<const char*, int>, 3> parts = {{{"Hours", 23}, {"Minutes", 59}, {"Seconds", 59}}};
+    const std::array<std::pair<const char*, int>, 3> parts = {
+        {{QT_TR_NOOP("Hours"), 23}, {QT_TR_NOOP("Minutes"), 59}, {QT_TR_NOOP("Seconds"), 59}}};
     std::array<QSpinBox*, 3> controls{};
     for (size_t i = 0; i < parts.size(); ++i) {
         const QString part = QString::fromLatin1(parts[i].first);
@@ -130,12 +133,12 @@ QWidget* Master::buildSeriesPanel(QWidget* parent) {
         connect(control, &QSpinBox::valueChanged, this, [this, control] { multipleIntervalChanged(control); });
     }
 
-    Shooter = new QPushButton(Translate(QStringLiteral("Shoot")), panel);
+    Shooter = new QPushButton(Translate("Shoot"), panel);
     Shooter->setObjectName(QStringLiteral("Shooter"));
     Shooter->setEnabled(false);
     connect(Shooter, &QPushButton::clicked, this, &Master::MultipleImageStep);
     grid->addWidget(Shooter, 0, 3, 3, 1);
-    MotionLabel = new QLabel(Translate(QStringLiteral("Trigged by Motion")), panel);
+    MotionLabel = new QLabel(Translate("Trigged by Motion"), panel);
     MotionLabel->setObjectName(QStringLiteral("MotionLabel"));
     grid->addWidget(MotionLabel, 0, 4, 3, 1);
     return panel;
@@ -146,12 +149,14 @@ void Master::buildTriggerType(QWidget* parent) {
     TriggerType->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* group = new QActionGroup(TriggerType);
     const std::array<std::tuple<const char*, const char*, const char*>, 4> triggers = {
-        {{"manual", "Manual", "Manual Trigger"}, {"timer", "Timer", "Timer Trigger"}, {"motion", "Motion", "Motion Trigger"},
-         {"joystick", "Joystick", ""}}};
+        {{"manual", QT_TR_NOOP("Manual"), QT_TR_NOOP("Manual Trigger")},
+         {"timer", QT_TR_NOOP("Timer"), QT_TR_NOOP("Timer Trigger")},
+         {"motion", QT_TR_NOOP("Motion"), QT_TR_NOOP("Motion Trigger")},
+         {"joystick", QT_TR_NOOP("Joystick"), ""}}};
     for (const auto& [key, caption, tooltip] : triggers) {
         const QString buttonKey = QString::fromLatin1(key);
-        QAction* button = AddKeyedButton(TriggerType, buttonKey, Translate(QString::fromLatin1(caption)),
-                                         *tooltip ? Translate(QString::fromLatin1(tooltip)) : QString());
+        QAction* button = AddKeyedButton(TriggerType, buttonKey, Translate(caption),
+                                         *tooltip ? Translate(tooltip) : QString());
         button->setCheckable(true);
         button->setIcon(ButtonPicture(buttonKey == QLatin1String("timer") ? QStringLiteral("autostart") : buttonKey));
         group->addAction(button);
@@ -167,16 +172,16 @@ void Master::buildMultipleImageToolbar(QWidget* parent) {
         const char* tooltip;
         bool check;
     };
-    const Button buttons[] = {{"filename", "Set Filename", false},
-                              {"writeinfo", "Write Other Information", true},
-                              {"otherinfo", "Edit Other Information", false},
-                              {"vidcompression", "Video Compression (CODEC)", false},
-                              {"netset", "Internet Settings", false},
-                              {"ftp", "Send a copy to FTP Server", true},
+    const Button buttons[] = {{"filename", QT_TR_NOOP("Set Filename"), false},
+                              {"writeinfo", QT_TR_NOOP("Write Other Information"), true},
+                              {"otherinfo", QT_TR_NOOP("Edit Other Information"), false},
+                              {"vidcompression", QT_TR_NOOP("Video Compression (CODEC)"), false},
+                              {"netset", QT_TR_NOOP("Internet Settings"), false},
+                              {"ftp", QT_TR_NOOP("Send a copy to FTP Server"), true},
                               {"effects", "", false}};
     for (const Button& button : buttons) {
         const QString key = QString::fromLatin1(button.key);
-        QAction* action = AddKeyedButton(MultipleImageToolbar, key, key, Translate(QString::fromLatin1(button.tooltip)));
+        QAction* action = AddKeyedButton(MultipleImageToolbar, key, key, Translate(button.tooltip));
         action->setIcon(ButtonPicture(key));
         action->setCheckable(button.check);
         connect(action, &QAction::triggered, this, [this, key] { multipleImageToolbarClicked(key); });
@@ -186,13 +191,13 @@ void Master::buildMultipleImageToolbar(QWidget* parent) {
     auto* effects = new QMenu(MultipleImageToolbar);
     for (const Effect& effect : Effects()) {
         const QString key = QString::fromLatin1(effect.key);
-        connect(effects->addAction(Translate(QString::fromLatin1(effect.caption))), &QAction::triggered, this, [this, key] {
+        connect(effects->addAction(Translate(effect.caption)), &QAction::triggered, this, [this, key] {
             if (MultiImage) MultiImage->runMenuKey(key);
         });
     }
     FindKeyed<QAction>(MultipleImageToolbar, QStringLiteral("effects"))->setMenu(effects);
     auto* more = new QMenu(MultipleImageToolbar);
-    QAction* motion = more->addAction(Translate(QStringLiteral("Motion Detector")));
+    QAction* motion = more->addAction(Translate("Motion Detector"));
     SetKey(motion, QStringLiteral("motion"));
     connect(motion, &QAction::triggered, this, [this] { multipleImageToolbarClicked(QStringLiteral("motion")); });
     FindKeyed<QAction>(MultipleImageToolbar, QStringLiteral("filename"))->setMenu(more);

@@ -32,16 +32,15 @@ QString Master::stationsFilePath() { return Vars.AppFolder + QStringLiteral("TVT
 void Master::buildTunerBar() {
     // A row of its own: beside a mode band neither would fit.
     addToolBarBreak(Qt::TopToolBarArea);
-    TunerBar = addBand(QString(), Translate(QStringLiteral("TV Tuner")));
+    TunerBar = addBand(QString(), Translate("TV Tuner"));
     TunerBar->setObjectName(QStringLiteral("TunerBand"));
     auto button = [this](const char* key, const char* caption, const char* tooltip) {
         const QString buttonKey = QString::fromLatin1(key);
-        QAction* made = AddKeyedButton(TunerBar, buttonKey, Translate(QString::fromLatin1(caption)),
-                                       Translate(QString::fromLatin1(tooltip)));
+        QAction* made = AddKeyedButton(TunerBar, buttonKey, Translate(caption), Translate(tooltip));
         made->setIcon(ButtonPicture(buttonKey));
         return made;
     };
-    QAction* station = button("tuner_station", "Stations", "Stations");
+    QAction* station = button("tuner_station", QT_TR_NOOP("Stations"), QT_TR_NOOP("Stations"));
     stationsMenu_ = new QMenu(TunerBar);
     stationsMenu_->setObjectName(QStringLiteral("tuner_station_menu"));
     station->setMenu(stationsMenu_);
@@ -49,21 +48,24 @@ void Master::buildTunerBar() {
         stationButton->setPopupMode(QToolButton::InstantPopup);
     }
     connect(stationsMenu_, &QMenu::triggered, this, &Master::stationChosen);
-    connect(button("tuner_add", "Add", "Add Station"), &QAction::triggered, this, [this] { tunerButtonClicked(QStringLiteral("tuner_add")); });
-    connect(button("tuner_remove", "Remove", "Remove Station"), &QAction::triggered, this,
+    connect(button("tuner_add", QT_TR_NOOP("Add"), QT_TR_NOOP("Add Station")), &QAction::triggered, this,
+            [this] { tunerButtonClicked(QStringLiteral("tuner_add")); });
+    connect(button("tuner_remove", QT_TR_NOOP("Remove"), QT_TR_NOOP("Remove Station")), &QAction::triggered, this,
             [this] { tunerButtonClicked(QStringLiteral("tuner_remove")); });
-    connect(button("tuner_country", "Country", "Country"), &QAction::triggered, this,
+    connect(button("tuner_country", QT_TR_NOOP("Country"), QT_TR_NOOP("Country")), &QAction::triggered, this,
             [this] { tunerButtonClicked(QStringLiteral("tuner_country")); });
     for (const char* key : {"tuner_antena", "tuner_cable"}) {
-        QAction* input = button(key, key[6] == 'a' ? "Antenna" : "Cable", key[6] == 'a' ? "Antenna" : "Cable");
+        const char* caption = key[6] == 'a' ? QT_TR_NOOP("Antenna") : QT_TR_NOOP("Cable");
+        QAction* input = button(key, caption, caption);
         input->setCheckable(true);
         const QString inputKey = QString::fromLatin1(key);
         connect(input, &QAction::triggered, this, [this, inputKey] { tunerButtonClicked(inputKey); });
     }
     connect(videoScreen_, &VideoScreen::controlsChanged, this, &Master::applyTunerControls);
-    connect(button("tuner_down", "Scan Down", "Scan Down"), &QAction::triggered, this,
+    connect(button("tuner_down", QT_TR_NOOP("Scan Down"), QT_TR_NOOP("Scan Down")), &QAction::triggered, this,
             [this] { tunerButtonClicked(QStringLiteral("tuner_down")); });
-    connect(button("tuner_up", "Scan Up", "Scan Up"), &QAction::triggered, this, [this] { tunerButtonClicked(QStringLiteral("tuner_up")); });
+    connect(button("tuner_up", QT_TR_NOOP("Scan Up"), QT_TR_NOOP("Scan Up")), &QAction::triggered, this,
+            [this] { tunerButtonClicked(QStringLiteral("tuner_up")); });
 
     TunerSlider = new QScrollBar(Qt::Horizontal, TunerBar);
     TunerSlider->setObjectName(QStringLiteral("TunerSlider"));
@@ -73,7 +75,7 @@ void Master::buildTunerBar() {
     connect(TunerSlider, &QScrollBar::valueChanged, this, &Master::tunerSliderChanged);
     channelLabel_ = new QLabel(TunerBar);
     channelLabel_->setObjectName(QStringLiteral("Labels_8"));
-    channelLabel_->setMinimumWidth(channelLabel_->fontMetrics().horizontalAdvance(Translate(QStringLiteral("Channel:")) + QStringLiteral(" 000")));
+    channelLabel_->setMinimumWidth(channelLabel_->fontMetrics().horizontalAdvance(Translate("Channel:") + QStringLiteral(" 000")));
     TunerBar->addWidget(channelLabel_);
 
     Tuner.setObjectName(QStringLiteral("Tuner"));
@@ -97,7 +99,7 @@ void Master::applyTunerControls(const DeviceControls& controls) {
 
 void Master::tunerSliderChanged(int channel) {
     videoScreen_->wdmX()->setTunerChannel(channel);
-    channelLabel_->setText(Translate(QStringLiteral("Channel:")) + QStringLiteral(" ") + QString::number(channel));
+    channelLabel_->setText(Translate("Channel:") + QStringLiteral(" ") + QString::number(channel));
 }
 
 void Master::tuneChannel(int channel) {
@@ -121,7 +123,7 @@ void Master::tunerButtonClicked(const QString& key) {
     const int channel = TunerSlider->value();
     if (key == QLatin1String("tuner_add")) {
         const std::optional<QString> entered =
-            CurrentPrompts().input(Translate(QStringLiteral("Enter the name of the station:")), SettingsAppTitle(), QString());
+            CurrentPrompts().input(Translate("Enter the name of the station:"), SettingsAppTitle(), QString());
         // Cancel adds nothing; an empty name is the channel's.
         if (!entered) return;
         Stations stations = this->stations();
@@ -131,8 +133,8 @@ void Master::tunerButtonClicked(const QString& key) {
         if (RemoveStation(stations, StationKey(channel))) setStations(stations);
     } else if (key == QLatin1String("tuner_country")) {
         const std::optional<QString> answer = CurrentPrompts().input(
-            Translate(QStringLiteral("Enter your telephone country code (ex: Portugal +351)")) + QStringLiteral("\r\n") +
-                Translate(QStringLiteral("This will this will setup the color system and the frequency settings of the tuner.")),
+            Translate("Enter your telephone country code (ex: Portugal +351)") + QStringLiteral("\r\n") +
+                Translate("This will this will setup the color system and the frequency settings of the tuner."),
             SettingsAppTitle(), QStringLiteral("+1"));
         if (!answer) return;
         control.setTunerCountry(CountryCode(*answer));

@@ -33,7 +33,7 @@ UploadDestination SettingsDestination() {
     return destination;
 }
 
-QString UploadingText() { return Translate(QStringLiteral("Uploading Image...")); }
+QString UploadingText() { return Translate("Uploading Image..."); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void Master::setUpUploads() {
 void Master::uploadImage(const QString& localFile, const QString& remoteName) {
     const UploadDestination destination = SettingsDestination();
     if (destination.server.isEmpty()) {
-        statusString_->setText(Translate(QStringLiteral("Not uploaded: no server in the Internet Settings")));
+        statusString_->setText(Translate("Not uploaded: no server in the Internet Settings"));
         return;
     }
     uploader_->setHangUp(GetSetting(SettingsAppVC, NetSection, QStringLiteral("HANGUP"), QStringLiteral("1")) == QLatin1String("1"));

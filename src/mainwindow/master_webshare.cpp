@@ -56,7 +56,7 @@ std::optional<std::int64_t> liveFrame(const VideoScreen& screen) {
 }  // namespace
 
 void Master::buildWebShareBar() {
-    QToolBar* bar = addBand(QStringLiteral("webshare"), Translate(QStringLiteral("Web Share")));
+    QToolBar* bar = addBand(QStringLiteral("webshare"), Translate("Web Share"));
     auto* panel = new QWidget(bar);
     panel->setObjectName(QStringLiteral("WebSharePanel"));
     auto* grid = new QGridLayout(panel);
@@ -68,21 +68,21 @@ void Master::buildWebShareBar() {
     webShareQuality_->setObjectName(QStringLiteral("WebShare_Quality"));
     webShareQuality_->setRange(1, 100);
     webShareQuality_->setValue(DesignQuality);
-    webShareQuality_->setToolTip(Translate(QStringLiteral("Image Quality")));
+    webShareQuality_->setToolTip(Translate("Image Quality"));
     webShareUrl_ = new QLabel(panel);
     webShareUrl_->setObjectName(QStringLiteral("WebShare_Url"));
     webShareUrl_->setCursor(Qt::PointingHandCursor);
-    webShareStatus_ = new QLabel(Translate(QStringLiteral("Stand by")), panel);
+    webShareStatus_ = new QLabel(Translate("Stand by"), panel);
     webShareStatus_->setObjectName(QStringLiteral("Labels_14"));
-    grid->addWidget(new QLabel(Translate(QStringLiteral("Streaming Port:")), panel), 0, 0);
+    grid->addWidget(new QLabel(Translate("Streaming Port:"), panel), 0, 0);
     grid->addWidget(webSharePortBox_, 1, 0);
-    grid->addWidget(new QLabel(Translate(QStringLiteral("Image Quality")), panel), 0, 1);
+    grid->addWidget(new QLabel(Translate("Image Quality"), panel), 0, 1);
     grid->addWidget(webShareQuality_, 1, 1);
     grid->addWidget(webShareUrl_, 0, 2);
     grid->addWidget(webShareStatus_, 1, 2);
-    publishButton_ = new QPushButton(Translate(QStringLiteral("Publish...")), panel);
+    publishButton_ = new QPushButton(Translate("Publish..."), panel);
     publishButton_->setObjectName(QStringLiteral("WebShare_Publish"));
-    publishButton_->setToolTip(Translate(QStringLiteral("Send the live picture to a streaming server")));
+    publishButton_->setToolTip(Translate("Send the live picture to a streaming server"));
     connect(publishButton_, &QPushButton::clicked, this, &Master::publishClicked);
     grid->addWidget(publishButton_, 0, 3, 2, 1);
     grid->setColumnStretch(2, 1);
@@ -144,9 +144,9 @@ void Master::switchWebShare(bool on, int port) {
         return;
     }
     if (stream_->setActive(true)) {
-        webShareStatus_->setText(Translate(QStringLiteral("Stand by")));
+        webShareStatus_->setText(Translate("Stand by"));
     } else {
-        webShareStatus_->setText(Translate(QStringLiteral("Cannot listen on port ")) + QString::number(stream_->port()) +
+        webShareStatus_->setText(Translate("Cannot listen on port ") + QString::number(stream_->port()) +
                                  QStringLiteral(": ") + stream_->errorString());
     }
 }
@@ -160,23 +160,23 @@ StreamServer& Master::stream() const { return *stream_; }
 void Master::publishClicked() {
     if (publisher_) {
         stopPublishing();
-        webShareStatus_->setText(Translate(QStringLiteral("Publishing stopped")));
+        webShareStatus_->setText(Translate("Publishing stopped"));
         return;
     }
     QPointer<media::MediaSession> session = liveSession(*videoScreen_);
     const QSize size = session ? session->runner().size() : QSize();
     if (size.isEmpty()) {
-        webShareStatus_->setText(Translate(QStringLiteral("No picture to publish")));
+        webShareStatus_->setText(Translate("No picture to publish"));
         return;
     }
     const QString stored = GetSetting(SettingsAppTitle(), WebShareSection, QStringLiteral("PublishUrl"), QString());
     const std::optional<QString> answer = CurrentPrompts().input(
-        Translate(QStringLiteral("Streaming server (rtmp://HOST/APP/KEY or srt://HOST:PORT):")), Translate(QStringLiteral("Publish")), stored);
+        Translate("Streaming server (rtmp://HOST/APP/KEY or srt://HOST:PORT):"), Translate("Publish"), stored);
     // The box may have been open while the source went away or the program began to end.
     if (!answer || Vars.ShuttingDown || !session || session != liveSession(*videoScreen_)) return;
     const QString url = answer->trimmed();
     if (const QString wrong = media::CheckPublishUrl(url); !wrong.isEmpty()) {
-        webShareStatus_->setText(Translate(QStringLiteral("Cannot publish: ")) + wrong);
+        webShareStatus_->setText(Translate("Cannot publish: ") + wrong);
         return;
     }
     SaveSetting(SettingsAppTitle(), WebShareSection, QStringLiteral("PublishUrl"), url);
@@ -201,22 +201,22 @@ void Master::publishClicked() {
         }, Qt::QueuedConnection);
     };
     media::PublisherEvents events;
-    events.connected = [show, shown] { show(Translate(QStringLiteral("Publishing to ")) + shown); };
+    events.connected = [show, shown] { show(Translate("Publishing to ") + shown); };
     events.lost = [show, shown](const QString& why, bool wasConnected, std::chrono::seconds retry) {
-        const QString what = wasConnected ? Translate(QStringLiteral("Server lost")) : Translate(QStringLiteral("Cannot reach ")) + shown;
-        show(what + QStringLiteral(": ") + why + QStringLiteral("; ") + Translate(QStringLiteral("retrying in %1 s")).arg(retry.count()));
+        const QString what = wasConnected ? Translate("Server lost") : Translate("Cannot reach ") + shown;
+        show(what + QStringLiteral(": ") + why + QStringLiteral("; ") + Translate("retrying in %1 s").arg(retry.count()));
     };
     auto publisher = std::make_shared<media::Publisher>(settings, events);
     *current = publisher.get();
     if (const QString failed = publisher->start(); !failed.isEmpty()) {
-        webShareStatus_->setText(Translate(QStringLiteral("Cannot publish: ")) + failed);
+        webShareStatus_->setText(Translate("Cannot publish: ") + failed);
         return;
     }
     publisher_ = publisher;
     publishSession_ = session;
     session->runner().attach(publisher_->queue());
-    publishButton_->setText(Translate(QStringLiteral("Stop Publishing")));
-    webShareStatus_->setText(Translate(QStringLiteral("Connecting to ")) + shown);
+    publishButton_->setText(Translate("Stop Publishing"));
+    webShareStatus_->setText(Translate("Connecting to ") + shown);
 }
 
 void Master::stopPublishing() {
@@ -225,7 +225,7 @@ void Master::stopPublishing() {
     publisher_->stop();
     publisher_.reset();
     publishSession_.clear();
-    publishButton_->setText(Translate(QStringLiteral("Publish...")));
+    publishButton_->setText(Translate("Publish..."));
 }
 
 QString Master::webShareAddress() const {

@@ -33,7 +33,7 @@ int storedNumber(const QString& section, const QString& key, const QString& defa
 }
 
 QCheckBox* checkBox(const char* name, const QString& caption) {
-    auto* box = new QCheckBox(Translate(caption));
+    auto* box = new QCheckBox(caption);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -63,9 +63,9 @@ QWidget* labelledSlider(QSlider* s, const QString& left, const QString& right, Q
     row->addWidget(number);
     layout->addLayout(row);
     auto* labels = new QHBoxLayout;
-    labels->addWidget(new QLabel(Translate(left)));
+    labels->addWidget(new QLabel(left));
     labels->addStretch();
-    labels->addWidget(new QLabel(Translate(right)));
+    labels->addWidget(new QLabel(right));
     layout->addLayout(labels);
     if (below != nullptr) layout->addLayout(below);
     layout->addStretch();
@@ -111,44 +111,44 @@ void ApplyPreferenceValues(const PreferenceValues& v) {
 
 Preferences::Preferences(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      PopUpViewer(checkBox("PopUpViewer", QStringLiteral("Pop-Up Movie Viewer after capture"))),
-      Autoplay(checkBox("Autoplay", QStringLiteral("Autoplay  "))),
-      ESounds(checkBox("ESounds", QStringLiteral("Enable system sounds"))),
+      PopUpViewer(checkBox("PopUpViewer", Translate("Pop-Up Movie Viewer after capture"))),
+      Autoplay(checkBox("Autoplay", Translate("Autoplay  "))),
+      ESounds(checkBox("ESounds", Translate("Enable system sounds"))),
       JpegCompression(slider("JpegCompression", 100, 10)),
       Motion(slider("Motion", 15, 5)),
       MotionMethodChoice(new QComboBox),
-      OverwriteQuestion(checkBox("OverwriteQuestion", QStringLiteral("Pop-Up overwrite file question"))),
-      HangUp(checkBox("HangUp", QStringLiteral("Hang Up when image upload is finished"))),
-      ok(new QPushButton(Translate(QStringLiteral("OK")))),
-      cancelar(new QPushButton(Translate(QStringLiteral("Cancel")))) {
+      OverwriteQuestion(checkBox("OverwriteQuestion", Translate("Pop-Up overwrite file question"))),
+      HangUp(checkBox("HangUp", Translate("Hang Up when image upload is finished"))),
+      ok(new QPushButton(Translate("OK"))),
+      cancelar(new QPushButton(Translate("Cancel"))) {
     setObjectName(QStringLiteral("Preferences"));
-    setWindowTitle(Translate(QStringLiteral("Preferences")));
+    setWindowTitle(Translate("Preferences"));
     setAutoFillBackground(true);
     ok->setObjectName(QStringLiteral("ok"));
     cancelar->setObjectName(QStringLiteral("cancelar"));
     MotionMethodChoice->setObjectName(QStringLiteral("MotionMethod"));
-    MotionMethodChoice->addItems({Translate(QStringLiteral("Average")), Translate(QStringLiteral("Changed pixels"))});
+    MotionMethodChoice->addItems({Translate("Average"), Translate("Changed pixels")});
 
     auto* tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("Tabs"));
-    tabs->addTab(page({PopUpViewer, Autoplay}), Translate(QStringLiteral("Movie Viewer")));
-    tabs->addTab(page({ESounds}), Translate(QStringLiteral("Sound")));
+    tabs->addTab(page({PopUpViewer, Autoplay}), Translate("Movie Viewer"));
+    tabs->addTab(page({ESounds}), Translate("Sound"));
     auto* methodRow = new QHBoxLayout;
-    methodRow->addWidget(new QLabel(Translate(QStringLiteral("Detector:"))));
+    methodRow->addWidget(new QLabel(Translate("Detector:")));
     methodRow->addWidget(MotionMethodChoice, 1);
-    tabs->addTab(labelledSlider(Motion, QStringLiteral("Increase Sensivity"), QStringLiteral("Decrease Sensivity"), methodRow),
-                 Translate(QStringLiteral("Motion Detector Tolerance")));
-    tabs->addTab(page({OverwriteQuestion}), Translate(QStringLiteral("Other")));
-    tabs->addTab(page({HangUp}), Translate(QStringLiteral("Internet Broadcast")));
-    tabs->addTab(labelledSlider(JpegCompression, QStringLiteral("More Quality"), QStringLiteral("More Compression")),
-                 Translate(QStringLiteral("JPEG Compression")));
+    tabs->addTab(labelledSlider(Motion, Translate("Increase Sensivity"), Translate("Decrease Sensivity"), methodRow),
+                 Translate("Motion Detector Tolerance"));
+    tabs->addTab(page({OverwriteQuestion}), Translate("Other"));
+    tabs->addTab(page({HangUp}), Translate("Internet Broadcast"));
+    tabs->addTab(labelledSlider(JpegCompression, Translate("More Quality"), Translate("More Compression")),
+                 Translate("JPEG Compression"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancelar);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(Translate(QStringLiteral("Preferences"))));
+    auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(Translate("Preferences")));
     layout->addWidget(heading);
     layout->addWidget(tabs);
     layout->addLayout(buttons);

@@ -37,8 +37,8 @@ QString RemoteFileName(const QString& localFile, const QString& remoteName) {
 }
 
 QString TransferText(qint64 sent, qint64 total) {
-    return Translate(QStringLiteral("Transfering: ")) + SignColumn(double(sent)) + Translate(QStringLiteral(" bytes  of")) +
-           SignColumn(double(total)) + Translate(QStringLiteral(" bytes"));
+    return Translate("Transfering: ") + SignColumn(double(sent)) + Translate(" bytes  of") +
+           SignColumn(double(total)) + Translate(" bytes");
 }
 
 void ReportInternetError(const FtpResult& result, const char*, UploadStatus& status) {
@@ -46,25 +46,25 @@ void ReportInternetError(const FtpResult& result, const char*, UploadStatus& sta
 }
 
 void CloseFTPConnection(FtpClient& client, UploadStatus& status) {
-    status.setText(Translate(QStringLiteral("FTP Connection Closed.")));
+    status.setText(Translate("FTP Connection Closed."));
     client.close();
 }
 
 UploadResult UploadImageByFTP(FtpClient& client, const UploadJob& job, UploadStatus& status) {
     status.setPercent(0);
-    status.setText(Translate(QStringLiteral("Connecting...")));
+    status.setText(Translate("Connecting..."));
     FtpResult result = client.connect(job.destination);
     if (client.aborted()) return UploadResult::Aborted;
     if (!result.ok()) {
-        status.setText(Translate(QStringLiteral("Cannot connect to FTP Server")));
+        status.setText(Translate("Cannot connect to FTP Server"));
         ReportInternetError(result, "InternetConnect", status);
         return UploadResult::Failed;
     }
-    status.setText(Translate(QStringLiteral("Connected")));
+    status.setText(Translate("Connected"));
     if (!job.directory.isEmpty()) {
         result = client.changeDirectory(job.directory);
         if (client.aborted()) return UploadResult::Aborted;
-        status.setText(Translate(result.ok() ? QStringLiteral("Directory changed") : QStringLiteral("Can't change directory.")));
+        status.setText(result.ok() ? Translate("Directory changed") : Translate("Can't change directory."));
     }
     if (!QFileInfo(job.localFile).isReadable()) return UploadResult::Unreadable;
     result = client.put(job.localFile, job.remoteName, [&status](qint64 sent, qint64 total) {
@@ -76,7 +76,7 @@ UploadResult UploadImageByFTP(FtpClient& client, const UploadJob& job, UploadSta
         ReportInternetError(result, "InternetWriteFile", status);
         return UploadResult::Failed;
     }
-    status.setText(Translate(QStringLiteral("File Transfered.")));
+    status.setText(Translate("File Transfered."));
     return UploadResult::Sent;
 }
 

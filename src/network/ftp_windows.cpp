@@ -32,16 +32,16 @@ T* Named(T* widget, const char* name) {
 
 FTPImage::FTPImage(Uploader& uploader, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      Label1(Named(new QLabel(Translate(QStringLiteral("File Upload")), this), "Label1")),
+      Label1(Named(new QLabel(Translate("File Upload"), this), "Label1")),
       Remotefile(Named(new QLabel(this), "Remotefile")),
-      Status(Named(new QLabel(Translate(QStringLiteral("Connecting...")), this), "Status")),
+      Status(Named(new QLabel(Translate("Connecting..."), this), "Status")),
       QueueStatus(Named(new QLabel(this), "QueueStatus")),
       ProgressBar(Named(new QProgressBar(this), "ProgressBar")),
       Animation1(Named(new QLabel(this), "Animation1")),
-      Command1(Named(new QPushButton(Translate(QStringLiteral("Close")), this), "Command1")),
+      Command1(Named(new QPushButton(Translate("Close"), this), "Command1")),
       uploader_(&uploader) {
     setObjectName(QStringLiteral("FTPImage"));
-    setWindowTitle(Translate(QStringLiteral("File Upload")));
+    setWindowTitle(Translate("File Upload"));
     setAttribute(Qt::WA_DeleteOnClose);
     ProgressBar->setRange(1, 100);
     ProgressBar->setValue(1);
@@ -74,7 +74,7 @@ FTPImage::FTPImage(Uploader& uploader, QWidget* parent)
 }
 
 void FTPImage::uploadStarted(const QString& remoteName) {
-    Remotefile->setText(Translate(QStringLiteral("Uploading ")) + remoteName);
+    Remotefile->setText(Translate("Uploading ") + remoteName);
     ProgressBar->setValue(1);
 }
 
@@ -93,19 +93,19 @@ NetConfig::NetConfig(QWidget* parent)
       frmFTP_Username(Named(new QLineEdit(Vars.FTPUsername, this), "frmFTP_Username")),
       frmFTP_Password(Named(new QLineEdit(Vars.FTPPassword, this), "frmFTP_Password")),
       frmFTP_Directory(Named(new QLineEdit(Vars.FTPDirectory, this), "frmFTP_Directory")),
-      okButton(Named(new QPushButton(Translate(QStringLiteral("OK")), this), "OK")),
-      cancelButton(Named(new QPushButton(Translate(QStringLiteral("Cancel")), this), "Cancel")) {
+      okButton(Named(new QPushButton(Translate("OK"), this), "OK")),
+      cancelButton(Named(new QPushButton(Translate("Cancel"), this), "Cancel")) {
     setObjectName(QStringLiteral("NetConfig"));
-    setWindowTitle(Translate(QStringLiteral("Internet Settings")));
+    setWindowTitle(Translate("Internet Settings"));
     setAttribute(Qt::WA_DeleteOnClose);
     frmFTP_Password->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout;
-    form->addRow(Translate(QStringLiteral("Server Address:")), frmFTP_Address);
-    form->addRow(Translate(QStringLiteral("Port:")), frmFTP_Port);
-    form->addRow(Translate(QStringLiteral("Username:")), frmFTP_Username);
-    form->addRow(Translate(QStringLiteral("Password:")), frmFTP_Password);
-    form->addRow(Translate(QStringLiteral("Directory:")), frmFTP_Directory);
-    form->addRow(QString(), new QLabel(Translate(QStringLiteral("(Leave blank if you want to save in root directory)")), this));
+    form->addRow(Translate("Server Address:"), frmFTP_Address);
+    form->addRow(Translate("Port:"), frmFTP_Port);
+    form->addRow(Translate("Username:"), frmFTP_Username);
+    form->addRow(Translate("Password:"), frmFTP_Password);
+    form->addRow(Translate("Directory:"), frmFTP_Directory);
+    form->addRow(QString(), new QLabel(Translate("(Leave blank if you want to save in root directory)"), this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);

@@ -99,7 +99,7 @@ void UploadQueue::load() {
 
 bool UploadQueue::ensureFolder(QString* why) {
     if (!QDir().mkpath(folder_)) {
-        if (why) *why = Translate(QStringLiteral("cannot create ")) + folder_;
+        if (why) *why = Translate("cannot create ") + folder_;
         return false;
     }
     // The waiting images are the user's pictures: nobody else reads them.
@@ -121,7 +121,7 @@ bool UploadQueue::add(const QString& localFile, const QString& remoteName, const
     if (::link(QFile::encodeName(localFile).constData(), QFile::encodeName(entry.image).constData()) != 0) {
         QFile::remove(entry.image);
         if (!QFile::copy(localFile, entry.image)) {
-            if (why) *why = Translate(QStringLiteral("cannot keep ")) + localFile;
+            if (why) *why = Translate("cannot keep ") + localFile;
             return false;
         }
         QFile::setPermissions(entry.image, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -226,11 +226,11 @@ qint64 UploadQueue::bytes() const {
 QString UploadQueue::statusText() const {
     const int waiting = size() - (inFlight_ ? 1 : 0);
     QString text;
-    if (waiting == 1) text = Translate(QStringLiteral("1 image waits to be sent"));
-    if (waiting > 1) text = QString::number(waiting) + Translate(QStringLiteral(" images wait to be sent"));
+    if (waiting == 1) text = Translate("1 image waits to be sent");
+    if (waiting > 1) text = QString::number(waiting) + Translate(" images wait to be sent");
     if (dropped_ > 0) {
         if (!text.isEmpty()) text += QStringLiteral("; ");
-        text += Translate(QStringLiteral("the upload queue was full: the oldest %1 dropped")).arg(dropped_);
+        text += Translate("the upload queue was full: the oldest %1 dropped").arg(dropped_);
     }
     return text;
 }

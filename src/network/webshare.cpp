@@ -25,15 +25,15 @@ void WebShareResponder::answer(StreamRequest* request) {
         return;
     }
     // The status texts show on the next turn of the loop.
-    emit statusText(Translate(QStringLiteral("Streaming.")));
+    emit statusText(Translate("Streaming."));
     const QByteArray jpeg = picture();
-    emit statusText(Translate(QStringLiteral("Streaming..")));
+    emit statusText(Translate("Streaming.."));
     if (jpeg.isEmpty()) {
         request->sendNotFound();
     } else {
         request->sendContent("image/jpeg", jpeg);
     }
-    emit statusText(Translate(QStringLiteral("Streaming")));
+    emit statusText(Translate("Streaming"));
 }
 
 QByteArray WebShareResponder::picture() {

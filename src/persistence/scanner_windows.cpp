@@ -21,17 +21,17 @@ constexpr int PollMilliseconds = 100;
 
 ScannerSource::ScannerSource(const QString& current, QWidget* parent)
     : QWidget(parent, Qt::Window), task_(ScannerTask::listing()), current_(current), message_(new QLabel(this)),
-      sources_(new QListWidget(this)), select_(new QPushButton(Translate(QStringLiteral("Select")), this)) {
+      sources_(new QListWidget(this)), select_(new QPushButton(Translate("Select"), this)) {
     setObjectName(QStringLiteral("ScannerSource"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Translate(QStringLiteral("Select Source")));
+    setWindowTitle(Translate("Select Source"));
     message_->setObjectName(QStringLiteral("ScannerMessage"));
-    message_->setText(Translate(QStringLiteral("Looking for scanners...")));
+    message_->setText(Translate("Looking for scanners..."));
     sources_->setObjectName(QStringLiteral("ScannerSources"));
     select_->setObjectName(QStringLiteral("ScannerSelect"));
     select_->setEnabled(false);
     select_->setDefault(true);
-    auto* cancel = new QPushButton(Translate(QStringLiteral("Cancel")), this);
+    auto* cancel = new QPushButton(Translate("Cancel"), this);
     cancel->setObjectName(QStringLiteral("ScannerCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -63,11 +63,11 @@ void ScannerSource::poll() {
     if (sources_->count() > 0 && sources_->currentItem() == nullptr) sources_->setCurrentRow(0);
     select_->setEnabled(sources_->count() > 0);
     if (!list.error.isEmpty()) {
-        message_->setText(Translate(QStringLiteral("The scanner library cannot start")) + QStringLiteral(": ") + list.error);
+        message_->setText(Translate("The scanner library cannot start") + QStringLiteral(": ") + list.error);
     } else if (list.devices.empty()) {
-        message_->setText(Translate(QStringLiteral("No scanner was found")));
+        message_->setText(Translate("No scanner was found"));
     } else {
-        message_->setText(Translate(QStringLiteral("Choose the scanner to acquire from:")));
+        message_->setText(Translate("Choose the scanner to acquire from:"));
     }
     emit listed(sources_->count());
 }
@@ -81,11 +81,11 @@ void ScannerSource::selectHighlighted() {
 
 ScanProgress::ScanProgress(const QString& device, QWidget* parent)
     : QWidget(parent, Qt::Window), task_(ScannerTask::scanning(device)), device_(device), message_(new QLabel(this)),
-      progress_(new QProgressBar(this)), cancel_(new QPushButton(Translate(QStringLiteral("Cancel")), this)) {
+      progress_(new QProgressBar(this)), cancel_(new QPushButton(Translate("Cancel"), this)) {
     setObjectName(QStringLiteral("ScanProgress"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Translate(QStringLiteral("Acquire")));
-    message_->setText(Translate(QStringLiteral("Scanning...")));
+    setWindowTitle(Translate("Acquire"));
+    message_->setText(Translate("Scanning..."));
     progress_->setObjectName(QStringLiteral("ScanProgressBar"));
     progress_->setRange(0, 100);
     cancel_->setObjectName(QStringLiteral("ScanCancel"));
@@ -115,7 +115,7 @@ void ScanProgress::cancel() {
     task_->cancel();
     if (!sinceCancel_.isValid()) sinceCancel_.start();
     cancel_->setEnabled(false);
-    message_->setText(Translate(QStringLiteral("Cancelling...")));
+    message_->setText(Translate("Cancelling..."));
 }
 
 void ScanProgress::poll() {

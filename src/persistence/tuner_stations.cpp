@@ -45,7 +45,7 @@ QString StationName(const QString& entered, int channel) {
         if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
     }
     if (!name.isEmpty()) return name;
-    return Translate(QStringLiteral("Channel")) + QStringLiteral(" ") + QString::number(channel);
+    return Translate("Channel") + QStringLiteral(" ") + QString::number(channel);
 }
 
 int CountryCode(const QString& answer) { return ValInt(QString(answer).remove(u'+')); }

@@ -223,21 +223,21 @@ QString ScannerDevice::label() const {
 
 QString ScanFailureText(const ScanOutcome& outcome) {
     auto with = [&](const char* text) {
-        const QString translated = Translate(QString::fromLatin1(text));
+        const QString translated = Translate(text);
         return outcome.detail.isEmpty() ? translated : translated + QStringLiteral(": ") + outcome.detail;
     };
     switch (outcome.failure) {
     case ScanFailure::None: return {};
-    case ScanFailure::NoScanner: return Translate(QStringLiteral("No scanner was found"));
-    case ScanFailure::LibraryFailed: return with("The scanner library cannot start");
-    case ScanFailure::OpenFailed: return with("Cannot open the scanner");
-    case ScanFailure::BadOption: return with("The scanner does not take the setting");
-    case ScanFailure::ScanFailed: return with("The scan failed");
-    case ScanFailure::Unreadable: return Translate(QStringLiteral("The scanner sends a picture this program cannot read"));
-    case ScanFailure::TooLarge: return Translate(QStringLiteral("The picture is too large"));
-    case ScanFailure::Cancelled: return Translate(QStringLiteral("The scan was cancelled"));
-    case ScanFailure::NoPicture: return Translate(QStringLiteral("The scanner sent no picture"));
-    case ScanFailure::NotStopping: return Translate(QStringLiteral("The scanner does not stop; the next scan waits for it"));
+    case ScanFailure::NoScanner: return Translate("No scanner was found");
+    case ScanFailure::LibraryFailed: return with(QT_TR_NOOP("The scanner library cannot start"));
+    case ScanFailure::OpenFailed: return with(QT_TR_NOOP("Cannot open the scanner"));
+    case ScanFailure::BadOption: return with(QT_TR_NOOP("The scanner does not take the setting"));
+    case ScanFailure::ScanFailed: return with(QT_TR_NOOP("The scan failed"));
+    case ScanFailure::Unreadable: return Translate("The scanner sends a picture this program cannot read");
+    case ScanFailure::TooLarge: return Translate("The picture is too large");
+    case ScanFailure::Cancelled: return Translate("The scan was cancelled");
+    case ScanFailure::NoPicture: return Translate("The scanner sent no picture");
+    case ScanFailure::NotStopping: return Translate("The scanner does not stop; the next scan waits for it");
     }
     return {};
 }

@@ -10,7 +10,7 @@ namespace kestrova {
 
 AboutWindow::AboutWindow(const QString& versionText, const QString& homePage, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("About"));
-    setWindowTitle(Translate(QStringLiteral("About Video Kestrova")));
+    setWindowTitle(Translate("About Video Kestrova"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("Video Kestrova"), this);
@@ -22,7 +22,7 @@ AboutWindow::AboutWindow(const QString& versionText, const QString& homePage, QW
     auto* version = new QLabel(versionText, this);
     version->setObjectName(QStringLiteral("AboutVersion"));
     layout->addWidget(version);
-    layout->addWidget(new QLabel(Translate(QStringLiteral("Movies, stills, time-lapse series and a live web page from any camera.")), this));
+    layout->addWidget(new QLabel(Translate("Movies, stills, time-lapse series and a live web page from any camera."), this));
     auto* home = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(homePage.toHtmlEscaped()), this);
     home->setObjectName(QStringLiteral("AboutHomePage"));
     home->setOpenExternalLinks(true);

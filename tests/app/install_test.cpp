@@ -43,6 +43,7 @@ TEST_F(InstallTest, TheInstalledProgramsFindTheirDataAndKeepUserFilesOutOfTheirF
     ASSERT_EQ(installed, 0) << log.toStdString();
 
     for (const char* file : {"bin/kestrova", "bin/kestrova-cli", "share/kestrova/webshare.html", "share/kestrova/camera.wav",
+                             "share/kestrova/kestrova_de.qm",
                              "share/applications/org.example.kestrova.desktop", "share/metainfo/org.example.kestrova.metainfo.xml",
                              "share/icons/hicolor/scalable/apps/kestrova.svg", "share/man/man1/kestrova.1",
                              "share/man/man1/kestrova-cli.1", "share/bash-completion/completions/kestrova-cli"}) {
