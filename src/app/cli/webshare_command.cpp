@@ -8,6 +8,7 @@
 #include "core/folders.h"
 #include "core/global_state.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "network/webshare.h"
 #include "platform/image_view.h"
 #include "platform/jpeg_encoder.h"
@@ -92,7 +93,8 @@ int RunWebShare(const QStringList& arguments) {
     QObject::connect(&session, &media::MediaSession::failed,
                      [&](const QString& why) { finish(QStringLiteral("cannot open %1: %2").arg(sourceName, why)); });
     QObject::connect(&responder, &WebShareResponder::statusText, [&](const QString& text) {
-        if (text == QLatin1String("Streaming")) std::fprintf(stderr, "image sent\n");
+        // The responder's status is the window's text, in the user's language.
+        if (text == Translate("Streaming")) std::fprintf(stderr, "image sent\n");
     });
     InstallQuitSignalHandler([&] { finish(QString()); });
     if (*seconds > 0) QTimer::singleShot(*seconds * 1000, [&] { finish(QString()); });
