@@ -26,7 +26,7 @@ QByteArray fullProgramPath() {
 
 int runFullProgram(int argc, char* argv[]) {
     const QByteArray path = fullProgramPath();
-    void* module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    void* module = ::dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
     using Main = int (*)(int, char**);
     const auto run = module ? reinterpret_cast<Main>(::dlsym(module, "kestrova_cli_main")) : nullptr;
     if (run == nullptr) {
