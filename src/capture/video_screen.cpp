@@ -304,6 +304,7 @@ void VideoScreen::connectCaptureNotifications() {
         wdmStatus_.stop();
         if (!reason.isEmpty()) emit statusText(reason);
         if (!grabPending_) emit movieStopRequested();
+        emit movieFinished(reason);
     });
 }
 

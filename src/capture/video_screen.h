@@ -178,6 +178,9 @@ signals:
     // The device parameters file "vcsr.vc3": written at disconnect, read when a source connects.
     void parametersFile(bool write);
     void movieStopRequested();
+    // A movie of the capture control (or a series' movie) is whole on disk: empty reason for a normal
+    // end, else why it ended.
+    void movieFinished(const QString& reason);
     void initialized();
     void statusTick();  // the 100 ms capture status timer
     void dvStatusTick();

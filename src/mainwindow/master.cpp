@@ -42,6 +42,7 @@ Master::Master(QWidget* parent) : QMainWindow(parent), freeSpace(DiskFreeSpace),
     connect(videoScreen_, &VideoScreen::statusText, statusString_, &QLabel::setText);
     connect(videoScreen_, &VideoScreen::recordButtonImage, this, &Master::setRecordImage);
     connect(videoScreen_, &VideoScreen::movieStopRequested, this, &Master::StopMovieRecord);
+    connect(videoScreen_, &VideoScreen::movieFinished, this, &Master::finishMovie);
     connect(videoScreen_, &VideoScreen::panelText, this, [this](const QString& key, const QString& text) {
         if (QLabel* panel = statusBarPanel(key)) panel->setText(text);
     });

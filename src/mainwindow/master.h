@@ -216,6 +216,9 @@ public:
     void masterTimerTick();
     // The capture window's last status in the status texts; the end of a capture once.
     void ShowCaptureProgress(int id);
+    // The end of a movie, or of a series' movie, once its file is whole (failure: why it ended early):
+    // the INFO texts when "writeinfo" is down, the status, the record button and the movie viewer.
+    void finishMovie(const QString& failure);
     void ViewFullscreen();
     void previewRateClicked(int position);
     void cpuPriorityClicked(int entry);

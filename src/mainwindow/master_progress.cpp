@@ -57,6 +57,11 @@ void Master::ShowCaptureProgress(int id) {
     }
     if (!out.ended) return;
     Vars.CaptureEnded = false;
+    finishMovie(QString());
+}
+
+void Master::finishMovie(const QString& failure) {
+    if (!band(QStringLiteral("movie"))->isVisibleTo(this) && !band(QStringLiteral("multiple"))->isVisibleTo(this)) return;
     QString infoFailed;
     if (ButtonDown(movieToolbar_, QStringLiteral("writeinfo")) || ButtonDown(MultipleImageToolbar, QStringLiteral("writeinfo"))) {
         statusString_->setText(QStringLiteral("Writing Info"));
@@ -64,8 +69,12 @@ void Master::ShowCaptureProgress(int id) {
         infoFailed = WriteAviInfo(Vars.CaptureFileName, Vars.AVIInfo[0], Vars.AVIInfo[1], Vars.AVIInfo[2], Vars.AVIInfo[3],
                                   Vars.AVIInfo[4], Vars.AVIInfo[5]);
     }
-    statusString_->setText(infoFailed.isEmpty() ? QStringLiteral("Stopped")
-                                                : QStringLiteral("Stopped (no information written: %1)").arg(infoFailed));
+    if (!failure.isEmpty()) {
+        statusString_->setText(failure);
+    } else {
+        statusString_->setText(infoFailed.isEmpty() ? QStringLiteral("Stopped")
+                                                    : QStringLiteral("Stopped (no information written: %1)").arg(infoFailed));
+    }
     setRecordImage(QStringLiteral("record"));
     if (auto* autostart = FindKeyed<QAction>(operationBar_, QStringLiteral("autostart"))) autostart->setEnabled(true);
     masterTimer2_.start();

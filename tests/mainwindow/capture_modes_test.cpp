@@ -289,16 +289,26 @@ TEST_F(CaptureModes, AMovieWithATimeLimitEndsByItselfAndPlays) {
     EXPECT_LE(seconds, 3.6);
 }
 
-TEST_F(CaptureModes, TheRecordButtonStopsARunningMovie) {
+TEST_F(CaptureModes, TheRecordButtonStopsARunningMovieThatThenGetsItsInformationTexts) {
     connectTestPattern();
     master->SetCaptureMode("movie");
     master->movieDisableLimit()->setChecked(true);
+    Vars.AVIInfo[0] = "(c) Garden";
+    Vars.AVIInfo[1] = "Ann";
+    FindKeyed<QAction>(master->movieToolbar(), "writeinfo")->setChecked(true);
     master->RecordNow();
     ASSERT_TRUE(WaitUntil([&] { return master->videoScreen()->wdmX()->Capturing(); }, 3000));
     master->RecordNow();
     EXPECT_FALSE(master->videoScreen()->wdmX()->Capturing());
     EXPECT_EQ(record(), "record");
     EXPECT_TRUE(QFile::exists(Vars.CaptureFileName));
+    // The texts go into the movie once its file is whole; the end starts the timer that clears the status.
+    ASSERT_TRUE(WaitUntil([&] { return master->masterTimer2().isActive(); }, 5000));
+    EXPECT_EQ(master->statusString()->text(), "Stopped");
+    const kestrova::test::MovieProbe probe = kestrova::test::ProbeMovie(Vars.CaptureFileName);
+    ASSERT_TRUE(probe.error.isEmpty()) << probe.error.toStdString();
+    EXPECT_EQ(probe.metadata.value("copyright"), "(c) Garden");
+    EXPECT_EQ(probe.metadata.value("artist"), "Ann");
 }
 
 TEST(StatusTexts, DiskSpaceAndEstimatedSize) {
