@@ -192,6 +192,14 @@
         <translation>Erweitert</translation>
     </message>
     <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>All files </source>
+        <translation>Alle Dateien </translation>
+    </message>
+    <message>
         <source>Antenna</source>
         <translation>Antenne</translation>
     </message>
@@ -290,6 +298,14 @@
     <message>
         <source>Bad file format.</source>
         <translation>Ungültiges Dateiformat.</translation>
+    </message>
+    <message>
+        <source>Bitmap File (*.bmp)</source>
+        <translation>Bitmap-Datei (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Bitmap Image File (*.BMP)</source>
+        <translation>Bitmap-Bilddatei (*.BMP)</translation>
     </message>
     <message>
         <source>Bits:</source>
@@ -572,6 +588,10 @@
         <translation>Gerätesymbolleisten</translation>
     </message>
     <message>
+        <source>DIB File (*.dib)</source>
+        <translation>DIB-Datei (*.dib)</translation>
+    </message>
+    <message>
         <source>Diffuse</source>
         <translation>Streuen</translation>
     </message>
@@ -744,6 +764,10 @@
         <translation>Vollbild</translation>
     </message>
     <message>
+        <source>GIF File (*.gif)</source>
+        <translation>GIF-Datei (*.gif)</translation>
+    </message>
+    <message>
         <source>Greyscale</source>
         <translation>Graustufen</translation>
     </message>
@@ -778,6 +802,10 @@
     <message>
         <source>Image Effects</source>
         <translation>Bildeffekte</translation>
+    </message>
+    <message>
+        <source>Image insertion file (*.iif)</source>
+        <translation>Bildeinfügungsdatei (*.iif)</translation>
     </message>
     <message>
         <source>Image no.</source>
@@ -848,12 +876,28 @@
         <translation>Joystick</translation>
     </message>
     <message>
+        <source>JPEG 2000 Image File (*.jp2)</source>
+        <translation>JPEG-2000-Bilddatei (*.jp2)</translation>
+    </message>
+    <message>
         <source>JPEG Compression</source>
         <translation>JPEG-Kompression</translation>
     </message>
     <message>
+        <source>JPEG File (*.jpg)</source>
+        <translation>JPEG-Datei (*.jpg)</translation>
+    </message>
+    <message>
         <source>JPEG File.</source>
         <translation>JPEG-Datei.</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.JPG)</source>
+        <translation>JPEG-Bilddatei (*.JPG)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpg)</source>
+        <translation>JPEG-Bilddatei (*.jpg)</translation>
     </message>
     <message>
         <source>July</source>
@@ -862,6 +906,10 @@
     <message>
         <source>June</source>
         <translation>Juni</translation>
+    </message>
+    <message>
+        <source>Kestrova Parameters (*.vcp)</source>
+        <translation>Kestrova-Parameter (*.vcp)</translation>
     </message>
     <message>
         <source>Last</source>
@@ -962,6 +1010,14 @@
     <message>
         <source>Movie Capture... (CTRL+M)</source>
         <translation>Filmaufnahme... (STRG+M)</translation>
+    </message>
+    <message>
+        <source>Movie Clips (*.AVI)</source>
+        <translation>Filmclips (*.AVI)</translation>
+    </message>
+    <message>
+        <source>Movie File (*.avi)</source>
+        <translation>Filmdatei (*.avi)</translation>
     </message>
     <message>
         <source>Movie file (.AVI)</source>
@@ -1100,8 +1156,16 @@
         <translation>Passwort:</translation>
     </message>
     <message>
+        <source>PCX File (*.pcx)</source>
+        <translation>PCX-Datei (*.pcx)</translation>
+    </message>
+    <message>
         <source>Play</source>
         <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>PNG File (*.png)</source>
+        <translation>PNG-Datei (*.png)</translation>
     </message>
     <message>
         <source>Pop-Up Movie Viewer after capture</source>
@@ -1496,6 +1560,10 @@
         <translation>Textfarbe...</translation>
     </message>
     <message>
+        <source>TGA File (*.tga)</source>
+        <translation>TGA-Datei (*.tga)</translation>
+    </message>
+    <message>
         <source>The picture is too large</source>
         <translation>Das Bild ist zu groß</translation>
     </message>
@@ -1554,6 +1622,10 @@
     <message>
         <source>This will this will setup the color system and the frequency settings of the tuner.</source>
         <translation>Dies stellt das Farbsystem und die Frequenzen des Tuners ein.</translation>
+    </message>
+    <message>
+        <source>TIF File (*.tif)</source>
+        <translation>TIF-Datei (*.tif)</translation>
     </message>
     <message>
         <source>Tile &amp;Horizontally</source>
@@ -1638,6 +1710,10 @@
     <message>
         <source>Video &amp;Settings</source>
         <translation>&amp;Videoeinstellungen</translation>
+    </message>
+    <message>
+        <source>Video Clip AVI (*.avi)</source>
+        <translation>Videoclip AVI (*.avi)</translation>
     </message>
     <message>
         <source>Video Codecs</source>

@@ -102,9 +102,8 @@ AviBuilderPanel::~AviBuilderPanel() { delete MultiImage; }
 QAction* AviBuilderPanel::button(const QString& key) const { return FindKeyed<QAction>(AviBuilderCursors, key); }
 
 void AviBuilderPanel::AddFilesToAviBuilder() {
-    const QStringList files = CurrentPrompts().openFiles(Translate("Select File(s)..."),
-                                                         QtFileFilter(QStringLiteral("Bitmap File (*.bmp)|*.bmp|JPEG File (*.jpg)|*.jpg")),
-                                                         QString());
+    const QString filter = QStringLiteral(QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|" QT_TR_NOOP("JPEG File (*.jpg)") "|*.jpg");
+    const QStringList files = CurrentPrompts().openFiles(Translate("Select File(s)..."), QtFileFilter(filter), QString());
     for (const QString& file : files) AddBitmapToList(file);
 }
 
@@ -228,8 +227,8 @@ void AviBuilderPanel::BuildAviFromList() {
     if (build_ || list_.paths().isEmpty()) return;
     QString proposed = Vars.CaptureFileName;
     if (proposed.size() >= 3) proposed = proposed.left(proposed.size() - 3) + QStringLiteral("avi");
-    const QString path = CurrentPrompts().saveFile(Translate("Save AVI"), QtFileFilter(QStringLiteral("Video Clip AVI (*.avi)|*.avi")),
-                                                   proposed);
+    const QString path = CurrentPrompts().saveFile(
+        Translate("Save AVI"), QtFileFilter(QStringLiteral(QT_TR_NOOP("Video Clip AVI (*.avi)") "|*.avi")), proposed);
     if (path.isEmpty()) return;
     // The compressor is confirmed in a window of its own; cancelling it ends the build quietly. The
     // window is modal to the main window without a loop of its own: OK goes on from its signal.

@@ -195,7 +195,8 @@ void MovieViewer::ExtractAllFrames() {
     StopStream();
     const QString chosen = CurrentPrompts().saveFile(
         Translate("Location to save images..."),
-        QtFileFilter(QStringLiteral("Bitmap File (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|")), lastChosen_.left(lastChosen_.size() - 4));
+        QtFileFilter(QStringLiteral(QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|" QT_TR_NOOP("JPEG Image File (*.jpg)") "|*.jpg|")),
+        lastChosen_.left(lastChosen_.size() - 4));
     if (chosen.isEmpty()) {
         emit statusText(QStringLiteral("Done"));
         return;

@@ -26,7 +26,8 @@ std::optional<QString> WhatCodecMessage(const QString& path) {
 }
 
 void WhatCodec() {
-    const QString path = CurrentPrompts().openFile(Translate("Open AVI"), QtFileFilter(QStringLiteral("Movie File (*.avi)|*.avi|")), QString());
+    const QString path = CurrentPrompts().openFile(
+        Translate("Open AVI"), QtFileFilter(QStringLiteral(QT_TR_NOOP("Movie File (*.avi)") "|*.avi|")), QString());
     if (path.isEmpty()) return;
     if (const std::optional<QString> message = WhatCodecMessage(path)) MsgBox(*message);
 }

@@ -174,8 +174,9 @@ void Master::buildMenus() {
 void Master::openCaptureFile() {
     const QString name = CurrentPrompts().openFile(
         Translate("Open..."),
-        QtFileFilter(QStringLiteral("All files |*.vcp;*.bmp;*.jpg;*.avi|Kestrova Parameters (*.vcp)|*.vcp|Movie File "
-                                    "(*.avi)|*.avi|Bitmap File (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|")),
+        QtFileFilter(QStringLiteral(QT_TR_NOOP("All files ") "|*.vcp;*.bmp;*.jpg;*.avi|" QT_TR_NOOP("Kestrova Parameters (*.vcp)") "|*.vcp|"
+                                    QT_TR_NOOP("Movie File (*.avi)") "|*.avi|" QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|"
+                                    QT_TR_NOOP("JPEG Image File (*.jpg)") "|*.jpg|")),
         QString());
     if (name.isEmpty()) return;
     const QString ending = name.right(3).toLower();

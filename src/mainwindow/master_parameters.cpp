@@ -212,8 +212,8 @@ void Master::SaveCaptureParameters(const QString& path) {
 
 void Master::saveParametersClicked() {
     const QString proposed = Vars.CaptureFileName.left(std::max<qsizetype>(0, Vars.CaptureFileName.size() - 3)) + QStringLiteral("vcp");
-    const QString name = CurrentPrompts().saveFile(Translate("Save Capture Parameters"),
-                                                   QtFileFilter(QStringLiteral("Kestrova Parameters (*.vcp)|*.vcp|")), proposed);
+    const QString filter = QStringLiteral(QT_TR_NOOP("Kestrova Parameters (*.vcp)") "|*.vcp|");
+    const QString name = CurrentPrompts().saveFile(Translate("Save Capture Parameters"), QtFileFilter(filter), proposed);
     if (!name.isEmpty()) SaveCaptureParameters(name);
 }
 

@@ -46,22 +46,25 @@ std::vector<Message> CatalogueMessages() {
     return messages;
 }
 
-QStringList Placeholders(const QString& text) {
+QStringList Matches(const QRegularExpression& pattern, const QString& text) {
     QStringList found;
-    static const QRegularExpression placeholder(QStringLiteral("%[0-9A-Za-z]+"));
-    for (const auto& match : placeholder.globalMatch(text)) found << match.captured();
+    for (const auto& match : pattern.globalMatch(text)) found << match.captured();
     found.sort();
     return found;
 }
 
-// What a translation must keep of its English text: the placeholders the code fills in, an
-// accelerator where the English has one, the spaces the code joins texts with, and a trailing
-// colon or "..." (a caption before a value, an item that opens a window).
+// What a translation must keep of its English text: the placeholders the code fills in, a file
+// dialog's patterns ("(*.bmp)": they filter and give a bare name its extension), an accelerator
+// where the English has one, the spaces the code joins texts with, and a trailing colon or "..."
+// (a caption before a value, an item that opens a window).
 QStringList ShapeFaults(const Message& message) {
     const QString& english = message.source;
     const QString& german = message.translation;
     QStringList faults;
-    if (Placeholders(english) != Placeholders(german)) faults << QStringLiteral("placeholders");
+    static const QRegularExpression placeholder(QStringLiteral("%[0-9A-Za-z]+"));
+    static const QRegularExpression patterns(QStringLiteral("\\(\\*[^)]*\\)"));
+    if (Matches(placeholder, english) != Matches(placeholder, german)) faults << QStringLiteral("placeholders");
+    if (Matches(patterns, english) != Matches(patterns, german)) faults << QStringLiteral("file patterns");
     if (english.count(u'&') != german.count(u'&')) faults << QStringLiteral("accelerator");
     const QRegularExpression start(QStringLiteral("^\\s*")), end(QStringLiteral("\\s*$"));
     if (start.match(english).captured() != start.match(german).captured() ||
