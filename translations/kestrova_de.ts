@@ -16,6 +16,10 @@
         <translation> Bytes  von</translation>
     </message>
     <message>
+        <source> frames captured</source>
+        <translation> Bilder aufgenommen</translation>
+    </message>
+    <message>
         <source> images wait to be sent</source>
         <translation> Bilder warten auf den Versand</translation>
     </message>
@@ -228,6 +232,10 @@
         <translation>Audio-Bits (8 Bit/16 Bit)</translation>
     </message>
     <message>
+        <source>Audio Buffers:</source>
+        <translation>Audiopuffer:</translation>
+    </message>
+    <message>
         <source>Audio Channels (Stereo/Mono)</source>
         <translation>Audiokanäle (Stereo/Mono)</translation>
     </message>
@@ -288,12 +296,20 @@
         <translation>AVI-Ersteller... (STRG+A)</translation>
     </message>
     <message>
+        <source>AVI File:</source>
+        <translation>AVI-Datei:</translation>
+    </message>
+    <message>
         <source>Background Colour</source>
         <translation>Hintergrundfarbe</translation>
     </message>
     <message>
         <source>Background Colour...</source>
         <translation>Hintergrundfarbe...</translation>
+    </message>
+    <message>
+        <source>Background Task (Multi-Threading)</source>
+        <translation>Hintergrundaufgabe (Multithreading)</translation>
     </message>
     <message>
         <source>Bad file format.</source>
@@ -400,6 +416,26 @@
         <translation>Fehler beim Speichern von </translation>
     </message>
     <message>
+        <source>Cannot set preview mode.</source>
+        <translation>Der Vorschaumodus kann nicht eingestellt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Compression Dialog.</source>
+        <translation>Der Dialog „Videokompression“ kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Display Dialog.</source>
+        <translation>Der Dialog „Videoanzeige“ kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Format Dialog.</source>
+        <translation>Der Dialog „Videoformat“ kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Source Dialog.</source>
+        <translation>Der Dialog „Videoquelle“ kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
         <source>Cannot start the series: </source>
         <translation>Die Serie kann nicht starten: </translation>
     </message>
@@ -436,12 +472,32 @@
         <translation>Aufnahmemodus nicht unterstützt</translation>
     </message>
     <message>
+        <source>Capture operation:</source>
+        <translation>Aufnahmebetrieb:</translation>
+    </message>
+    <message>
         <source>Capture Settings</source>
         <translation>Aufnahmeeinstellungen</translation>
     </message>
     <message>
+        <source>Capture System: MS-VIDEO</source>
+        <translation>Aufnahmesystem: MS-VIDEO</translation>
+    </message>
+    <message>
+        <source>Capture System: WDM Video</source>
+        <translation>Aufnahmesystem: WDM-Video</translation>
+    </message>
+    <message>
         <source>Capture Time:</source>
         <translation>Aufnahmezeit:</translation>
+    </message>
+    <message>
+        <source>Capture Video Stream... (Windows Media Stream)</source>
+        <translation>Videostream aufnehmen... (Windows Media Stream)</translation>
+    </message>
+    <message>
+        <source>Capturing Frame</source>
+        <translation>Einzelbild wird aufgenommen</translation>
     </message>
     <message>
         <source>Changed pixels</source>
@@ -490,6 +546,10 @@
     <message>
         <source>Chosen bitmap file is a different format ! </source>
         <translation>Die gewählte Bitmap-Datei hat ein anderes Format ! </translation>
+    </message>
+    <message>
+        <source>Chunk Granularity:</source>
+        <translation>Chunk-Granularität:</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -564,6 +624,10 @@
         <translation>Weniger empfindlich</translation>
     </message>
     <message>
+        <source>Defaults</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
@@ -608,6 +672,14 @@
         <translation>DirectX</translation>
     </message>
     <message>
+        <source>Disable Write Cache</source>
+        <translation>Schreibcache abschalten</translation>
+    </message>
+    <message>
+        <source>Disconnect driver to unplug external device</source>
+        <translation>Treiber trennen, um ein externes Gerät abzuziehen</translation>
+    </message>
+    <message>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
     </message>
@@ -618,6 +690,10 @@
     <message>
         <source>Driver Status:</source>
         <translation>Treiberstatus:</translation>
+    </message>
+    <message>
+        <source>Driver:</source>
+        <translation>Treiber:</translation>
     </message>
     <message>
         <source>Dropped Frames:</source>
@@ -678,6 +754,14 @@
     <message>
         <source>Example: 0000010 to define number of zeros</source>
         <translation>Beispiel: 0000010 legt die Anzahl der Nullen fest</translation>
+    </message>
+    <message>
+        <source>Exclusive Task</source>
+        <translation>Exklusive Aufgabe</translation>
+    </message>
+    <message>
+        <source>Exclusive Task (Recommended)</source>
+        <translation>Exklusive Aufgabe (empfohlen)</translation>
     </message>
     <message>
         <source>Exit</source>
@@ -764,6 +848,10 @@
         <translation>Vollbild</translation>
     </message>
     <message>
+        <source>fwd</source>
+        <translation>vor</translation>
+    </message>
+    <message>
         <source>GIF File (*.gif)</source>
         <translation>GIF-Datei (*.gif)</translation>
     </message>
@@ -778,6 +866,14 @@
     <message>
         <source>Hang Up when image upload is finished</source>
         <translation>Nach dem Hochladen der Bilder auflegen</translation>
+    </message>
+    <message>
+        <source>Has Format Dialog: </source>
+        <translation>Formatdialog vorhanden: </translation>
+    </message>
+    <message>
+        <source>Has Source Dialog: </source>
+        <translation>Quellendialog vorhanden: </translation>
     </message>
     <message>
         <source>High Priority</source>
@@ -824,6 +920,10 @@
         <translation>Bildqualität</translation>
     </message>
     <message>
+        <source>Image size:</source>
+        <translation>Bildgröße:</translation>
+    </message>
+    <message>
         <source>Image Toolbar</source>
         <translation>Bildsymbolleiste</translation>
     </message>
@@ -864,8 +964,20 @@
         <translation>Interneteinstellungen</translation>
     </message>
     <message>
+        <source>IP CAMERA</source>
+        <translation>IP-KAMERA</translation>
+    </message>
+    <message>
+        <source>IP Camera... (JPEG HTTP)</source>
+        <translation>IP-Kamera... (JPEG HTTP)</translation>
+    </message>
+    <message>
         <source>Is not compressed. Codec not required.</source>
         <translation>Ist nicht komprimiert. Kein Codec nötig.</translation>
+    </message>
+    <message>
+        <source>It is recommend that only advanced users change this parameters.</source>
+        <translation>Nur erfahrene Benutzer sollten diese Parameter ändern.</translation>
     </message>
     <message>
         <source>January</source>
@@ -956,8 +1068,16 @@
         <translation>März</translation>
     </message>
     <message>
+        <source>Max. Index Size:</source>
+        <translation>Max. Indexgröße:</translation>
+    </message>
+    <message>
         <source>May</source>
         <translation>Mai</translation>
+    </message>
+    <message>
+        <source>Memory &amp; Disk:</source>
+        <translation>Speicher &amp; Festplatte:</translation>
     </message>
     <message>
         <source>Minutes</source>
@@ -1052,8 +1172,16 @@
         <translation>Mehrere JPEG-Dateien (.JPG)</translation>
     </message>
     <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
         <source>Negative Image</source>
         <translation>Negativ</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
     </message>
     <message>
         <source>No Limit</source>
@@ -1078,6 +1206,10 @@
     <message>
         <source>no Video for Windows devices detected</source>
         <translation>keine Video-for-Windows-Geräte gefunden</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
     </message>
     <message>
         <source>Normal Priority</source>
@@ -1152,8 +1284,16 @@
         <translation>Overlay-Modus erkannt. Manche Geräte erkennen Bewegung nur im Vorschaumodus.</translation>
     </message>
     <message>
+        <source>Overlay not supported</source>
+        <translation>Overlay nicht unterstützt</translation>
+    </message>
+    <message>
         <source>Password:</source>
         <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>pause</source>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>PCX File (*.pcx)</source>
@@ -1162,6 +1302,10 @@
     <message>
         <source>Play</source>
         <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>Wiedergabe</translation>
     </message>
     <message>
         <source>PNG File (*.png)</source>
@@ -1314,6 +1458,10 @@
     <message>
         <source>retrying in %1 s</source>
         <translation>neuer Versuch in %1 s</translation>
+    </message>
+    <message>
+        <source>rew</source>
+        <translation>zurück</translation>
     </message>
     <message>
         <source>RS232    </source>
@@ -1508,6 +1656,10 @@
         <translation>Stopp</translation>
     </message>
     <message>
+        <source>stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
         <source>Stop Publishing</source>
         <translation>Veröffentlichen beenden</translation>
     </message>
@@ -1538,6 +1690,10 @@
     <message>
         <source>Subject</source>
         <translation>Thema</translation>
+    </message>
+    <message>
+        <source>Support Overlay</source>
+        <translation>Overlay unterstützt</translation>
     </message>
     <message>
         <source>Taken</source>
@@ -1614,6 +1770,10 @@
     <message>
         <source>There was an error writing </source>
         <translation>Fehler beim Schreiben von </translation>
+    </message>
+    <message>
+        <source>This parameter controls the maximum number of frames captured (default: 324000 = 3 hours)</source>
+        <translation>Dieser Parameter legt die größte Zahl aufgenommener Bilder fest (Standard: 324000 = 3 Stunden)</translation>
     </message>
     <message>
         <source>This trigger mode enables you to start/stop capture using a switch connected to a Serial Port</source>
@@ -1696,6 +1856,10 @@
         <translation>Bild wird hochgeladen...</translation>
     </message>
     <message>
+        <source>Use DOS buffers</source>
+        <translation>DOS-Puffer verwenden</translation>
+    </message>
+    <message>
         <source>Use the selected device</source>
         <translation>Gewähltes Gerät verwenden</translation>
     </message>
@@ -1708,8 +1872,16 @@
         <translation>Version</translation>
     </message>
     <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+    <message>
         <source>Video &amp;Settings</source>
         <translation>&amp;Videoeinstellungen</translation>
+    </message>
+    <message>
+        <source>Video Buffers:</source>
+        <translation>Videopuffer:</translation>
     </message>
     <message>
         <source>Video Clip AVI (*.avi)</source>
@@ -1740,6 +1912,10 @@
         <translation>Videokompressoren</translation>
     </message>
     <message>
+        <source>Video Device Information...</source>
+        <translation>Informationen zum Videogerät...</translation>
+    </message>
+    <message>
         <source>Video Display</source>
         <translation>Videoanzeige</translation>
     </message>
@@ -1756,12 +1932,24 @@
         <translation>Video Kestrova im Web...</translation>
     </message>
     <message>
+        <source>Video Settings</source>
+        <translation>Videoeinstellungen</translation>
+    </message>
+    <message>
         <source>Video Source</source>
         <translation>Videoquelle</translation>
     </message>
     <message>
         <source>Video/Audio Compression</source>
         <translation>Video-/Audiokompression</translation>
+    </message>
+    <message>
+        <source>Warn when drop %1 % of frames</source>
+        <translation>Warnen, wenn %1 % der Bilder verloren gehen</translation>
+    </message>
+    <message>
+        <source>Warning: Some devices cannot support Multi-threading...</source>
+        <translation>Warnung: Manche Geräte unterstützen kein Multithreading...</translation>
     </message>
     <message>
         <source>WDM devices are only supported under Windows 2000 or higher</source>
@@ -1788,8 +1976,16 @@
         <translation>Windows Media Broadcast...</translation>
     </message>
     <message>
+        <source>Windows Media Stream</source>
+        <translation>Windows-Media-Stream</translation>
+    </message>
+    <message>
         <source>Write Other Information</source>
         <translation>Weitere Informationen schreiben</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
     </message>
 </context>
 </TS>
