@@ -32,6 +32,10 @@
         <translation> s</translation>
     </message>
     <message>
+        <source> seconds to capture another frame</source>
+        <translation> Sekunden bis zum nächsten Bild</translation>
+    </message>
+    <message>
         <source>% Image changed</source>
         <translation>% Bild verändert</translation>
     </message>
@@ -132,6 +136,10 @@
         <translation>11 kHz</translation>
     </message>
     <message>
+        <source>16 bit</source>
+        <translation>16 Bit</translation>
+    </message>
+    <message>
         <source>22 Khz</source>
         <translation>22 kHz</translation>
     </message>
@@ -146,6 +154,10 @@
     <message>
         <source>44 Khz</source>
         <translation>44 kHz</translation>
+    </message>
+    <message>
+        <source>8 bit</source>
+        <translation>8 Bit</translation>
     </message>
     <message>
         <source>8 bits (256 colors)</source>
@@ -214,6 +226,10 @@
     <message>
         <source>April</source>
         <translation>April</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit ?</source>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
     </message>
     <message>
         <source>Artist</source>
@@ -392,6 +408,10 @@
         <translation>Fehler beim Öffnen von Port </translation>
     </message>
     <message>
+        <source>Cannot open </source>
+        <translation>Fehler beim Öffnen von </translation>
+    </message>
+    <message>
         <source>Cannot open the scanner</source>
         <translation>Der Scanner kann nicht geöffnet werden</translation>
     </message>
@@ -494,6 +514,10 @@
     <message>
         <source>Capture Video Stream... (Windows Media Stream)</source>
         <translation>Videostream aufnehmen... (Windows Media Stream)</translation>
+    </message>
+    <message>
+        <source>Capturing</source>
+        <translation>Aufnahme</translation>
     </message>
     <message>
         <source>Capturing Frame</source>
@@ -684,6 +708,10 @@
         <translation>Getrennt</translation>
     </message>
     <message>
+        <source>Disk Full (&lt; 1Mb)</source>
+        <translation>Festplatte voll (&lt; 1 MB)</translation>
+    </message>
+    <message>
         <source>Display</source>
         <translation>Anzeige</translation>
     </message>
@@ -750,6 +778,14 @@
     <message>
         <source>Error writing </source>
         <translation>Fehler beim Schreiben von </translation>
+    </message>
+    <message>
+        <source>Error:</source>
+        <translation>Fehler:</translation>
+    </message>
+    <message>
+        <source>Estimated Filesize: </source>
+        <translation>Geschätzte Dateigröße: </translation>
     </message>
     <message>
         <source>Example: 0000010 to define number of zeros</source>
@@ -838,6 +874,10 @@
     <message>
         <source>Frames</source>
         <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Free Space : </source>
+        <translation>Freier Speicher : </translation>
     </message>
     <message>
         <source>FTP Connection Closed.</source>
@@ -1084,6 +1124,10 @@
         <translation>Minuten</translation>
     </message>
     <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
         <source>More Compression</source>
         <translation>Stärkere Kompression</translation>
     </message>
@@ -1236,8 +1280,16 @@
         <translation>Oktober</translation>
     </message>
     <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
     </message>
     <message>
         <source>Open</source>
@@ -1434,6 +1486,10 @@
     <message>
         <source>Refresh Same JPEG file (.JPG)</source>
         <translation>Dieselbe JPEG-Datei erneuern (.JPG)</translation>
+    </message>
+    <message>
+        <source>Refresh... </source>
+        <translation>Erneuere... </translation>
     </message>
     <message>
         <source>Remove</source>
@@ -1652,6 +1708,14 @@
         <translation>Statusanzeige</translation>
     </message>
     <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
         <source>Stop</source>
         <translation>Stopp</translation>
     </message>
@@ -1666,6 +1730,10 @@
     <message>
         <source>Stopped</source>
         <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Stopped (no information written: %1)</source>
+        <translation>Angehalten (keine Informationen geschrieben: %1)</translation>
     </message>
     <message>
         <source>Streaming</source>
@@ -1696,6 +1764,10 @@
         <translation>Overlay unterstützt</translation>
     </message>
     <message>
+        <source>System Information Is Unavailable At This Time</source>
+        <translation>Systeminformationen sind derzeit nicht verfügbar</translation>
+    </message>
+    <message>
         <source>Taken</source>
         <translation>Aufgenommen</translation>
     </message>
@@ -1718,6 +1790,10 @@
     <message>
         <source>TGA File (*.tga)</source>
         <translation>TGA-Datei (*.tga)</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists. Do you want to replace the existing file ?</source>
+        <translation>Die Datei %1 existiert bereits. Möchten Sie die vorhandene Datei ersetzen?</translation>
     </message>
     <message>
         <source>The picture is too large</source>
@@ -1754,6 +1830,14 @@
     <message>
         <source>The scanner sent no picture</source>
         <translation>Der Scanner hat kein Bild gesendet</translation>
+    </message>
+    <message>
+        <source>The sound input cannot be opened.</source>
+        <translation>Der Toneingang kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The sound input stopped delivering sound.</source>
+        <translation>Der Toneingang liefert keinen Ton mehr.</translation>
     </message>
     <message>
         <source>The system lists no serial port.</source>
@@ -1948,6 +2032,10 @@
         <translation>Warnen, wenn %1 % der Bilder verloren gehen</translation>
     </message>
     <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
         <source>Warning: Some devices cannot support Multi-threading...</source>
         <translation>Warnung: Manche Geräte unterstützen kein Multithreading...</translation>
     </message>
@@ -1982,6 +2070,14 @@
     <message>
         <source>Write Other Information</source>
         <translation>Weitere Informationen schreiben</translation>
+    </message>
+    <message>
+        <source>Writing Info</source>
+        <translation>Schreibe Informationen</translation>
+    </message>
+    <message>
+        <source>Writing... </source>
+        <translation>Schreibe... </translation>
     </message>
     <message>
         <source>Yes</source>

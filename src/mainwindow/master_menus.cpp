@@ -100,7 +100,7 @@ void Master::buildMenus() {
     connect(addItem(file, QStringLiteral("mnuSystemInformation"), QT_TR_NOOP("&System Information...")),
             &QAction::triggered, this, [] {
                 // No system information tool is known on this platform.
-                MsgBox(QStringLiteral("System Information Is Unavailable At This Time"));
+                MsgBox(Translate("System Information Is Unavailable At This Time"));
             });
     file->addSeparator();
     connect(addItem(file, QStringLiteral("mnuExit"), QT_TR_NOOP("E&xit")), &QAction::triggered, this, &Master::exitProgram);

@@ -212,7 +212,7 @@ void Master::setMultipleFileName() {
     const QString name = CurrentPrompts().saveFile(Translate("Save as..."), QtFileFilter(filter), Vars.CaptureFileName);
     if (name.isEmpty()) return;
     Vars.CaptureFileName = name;
-    statusBarPanel(QStringLiteral("filename"))->setText(QStringLiteral("Filename: ") + name);
+    statusBarPanel(QStringLiteral("filename"))->setText(Translate("Filename: ") + name);
 }
 
 }  // namespace kestrova
