@@ -20,6 +20,10 @@
         <translation> Bilder aufgenommen</translation>
     </message>
     <message>
+        <source> Go to frame...</source>
+        <translation> Gehe zu Bild...</translation>
+    </message>
+    <message>
         <source> images wait to be sent</source>
         <translation> Bilder warten auf den Versand</translation>
     </message>
@@ -596,12 +600,20 @@
         <translation>Schließen</translation>
     </message>
     <message>
+        <source>CODEC (Compressor/Decompressor), compresses and decompresses image data. Compression codecs can use software or hardware to carry out their tasks.</source>
+        <translation>Ein CODEC (Kompressor/Dekompressor) komprimiert und dekomprimiert Bilddaten. Kompressions-Codecs nutzen dafür Software oder Hardware.</translation>
+    </message>
+    <message>
         <source>Comments</source>
         <translation>Kommentare</translation>
     </message>
     <message>
         <source>Compressed with:</source>
         <translation>Komprimiert mit:</translation>
+    </message>
+    <message>
+        <source>Compression is used to reduce the size of the file on disk. Compression can be lossless or lossy, in which some data is discarded, on the assumption that the loss will not be noticeable when the data is decompressed.</source>
+        <translation>Kompression verkleinert die Datei auf der Festplatte. Sie kann verlustfrei oder verlustbehaftet sein; dabei werden Daten verworfen, in der Annahme, dass der Verlust nach dem Dekomprimieren nicht auffällt.</translation>
     </message>
     <message>
         <source>Compressor</source>
@@ -638,6 +650,10 @@
     <message>
         <source>Country</source>
         <translation>Land</translation>
+    </message>
+    <message>
+        <source>Current Frame is %1 of %2</source>
+        <translation>Aktuelles Bild ist %1 von %2</translation>
     </message>
     <message>
         <source>December</source>
@@ -684,6 +700,10 @@
         <translation>Streuen</translation>
     </message>
     <message>
+        <source>Diffusing...</source>
+        <translation>Streuen...</translation>
+    </message>
+    <message>
         <source>Directory changed</source>
         <translation>Verzeichnis gewechselt</translation>
     </message>
@@ -714,6 +734,10 @@
     <message>
         <source>Display</source>
         <translation>Anzeige</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
     </message>
     <message>
         <source>Driver Status:</source>
@@ -748,12 +772,32 @@
         <translation>Prägen</translation>
     </message>
     <message>
+        <source>Embossing...</source>
+        <translation>Prägen...</translation>
+    </message>
+    <message>
         <source>Enable system sounds</source>
         <translation>Systemklänge aktivieren</translation>
     </message>
     <message>
+        <source>Enter the frame number:</source>
+        <translation>Bildnummer eingeben:</translation>
+    </message>
+    <message>
         <source>Enter the ip camera url:</source>
         <translation>URL der IP-Kamera eingeben:</translation>
+    </message>
+    <message>
+        <source>Enter the mask for the files: (eg. *.BMP)
+
+Example: MyFiles???a.bmp
+
+Atention: files with different resolution will be ignored.</source>
+        <translation>Maske für die Dateien eingeben: (z. B. *.BMP)
+
+Beispiel: MeineDateien???a.bmp
+
+Achtung: Dateien mit anderer Auflösung werden übergangen.</translation>
     </message>
     <message>
         <source>Enter the name of the station:</source>
@@ -772,8 +816,24 @@
         <translation>Telefon-Ländervorwahl eingeben (z. B. Deutschland +49)</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
         <source>Error 02: Cannot run Video Kestrova Broadcast</source>
         <translation>Fehler 02: Video Kestrova Broadcast kann nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>ERROR C100: Can&apos;t find CODEC Information file.</source>
+        <translation>FEHLER C100: Die Codec-Informationsdatei wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>ERROR C101: Error in Script Alpha.</source>
+        <translation>FEHLER C101: Fehler in Script Alpha.</translation>
+    </message>
+    <message>
+        <source>Error Extracting Image</source>
+        <translation>Fehler beim Extrahieren des Bildes</translation>
     </message>
     <message>
         <source>Error writing </source>
@@ -820,6 +880,14 @@
         <translation>Bild extrahieren</translation>
     </message>
     <message>
+        <source>Failed to initialise the IJL library: </source>
+        <translation>Die JPEG-Bibliothek konnte nicht gestartet werden: </translation>
+    </message>
+    <message>
+        <source>Failed to save to JPG</source>
+        <translation>Speichern als JPG fehlgeschlagen</translation>
+    </message>
+    <message>
         <source>February</source>
         <translation>Februar</translation>
     </message>
@@ -844,6 +912,10 @@
         <translation>Dateiname: </translation>
     </message>
     <message>
+        <source>Finished. (%1 frames)</source>
+        <translation>Fertig. (%1 Bilder)</translation>
+    </message>
+    <message>
         <source>First</source>
         <translation>Anfang</translation>
     </message>
@@ -852,8 +924,16 @@
         <translation>Horizontal spiegeln</translation>
     </message>
     <message>
+        <source>Flip Horizontal...</source>
+        <translation>Horizontal spiegeln...</translation>
+    </message>
+    <message>
         <source>Flip Vertical</source>
         <translation>Vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Vertical...</source>
+        <translation>Vertikal spiegeln...</translation>
     </message>
     <message>
         <source>Format</source>
@@ -894,6 +974,10 @@
     <message>
         <source>GIF File (*.gif)</source>
         <translation>GIF-Datei (*.gif)</translation>
+    </message>
+    <message>
+        <source>Grayscaling...</source>
+        <translation>Graustufen...</translation>
     </message>
     <message>
         <source>Greyscale</source>
@@ -938,6 +1022,10 @@
     <message>
         <source>Image Effects</source>
         <translation>Bildeffekte</translation>
+    </message>
+    <message>
+        <source>Image Extracted</source>
+        <translation>Bild extrahiert</translation>
     </message>
     <message>
         <source>Image insertion file (*.iif)</source>
@@ -996,12 +1084,20 @@
         <translation>Text einfügen</translation>
     </message>
     <message>
+        <source>Installed Video Compressors</source>
+        <translation>Installierte Videokompressoren</translation>
+    </message>
+    <message>
         <source>Internet Broadcast</source>
         <translation>Internet-Übertragung</translation>
     </message>
     <message>
         <source>Internet Settings</source>
         <translation>Interneteinstellungen</translation>
+    </message>
+    <message>
+        <source>Inverting...</source>
+        <translation>Invertieren...</translation>
     </message>
     <message>
         <source>IP CAMERA</source>
@@ -1078,6 +1174,10 @@
     <message>
         <source>Lighting Effect</source>
         <translation>Lichteffekt</translation>
+    </message>
+    <message>
+        <source>Lighting...</source>
+        <translation>Beleuchten...</translation>
     </message>
     <message>
         <source>Limit: %1%</source>
@@ -1226,6 +1326,10 @@
     <message>
         <source>No</source>
         <translation>Nein</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
     </message>
     <message>
         <source>No Limit</source>
@@ -1452,8 +1556,16 @@
         <translation>Rate:</translation>
     </message>
     <message>
+        <source>Reading </source>
+        <translation>Lese </translation>
+    </message>
+    <message>
         <source>Reading first image...</source>
         <translation>Erstes Bild wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Reads: </source>
+        <translation>Liest: </translation>
     </message>
     <message>
         <source>Ready</source>
@@ -1546,6 +1658,10 @@
     <message>
         <source>Save Image</source>
         <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Saving %1 of %2 frames</source>
+        <translation>Speichere %1 von %2 Bildern</translation>
     </message>
     <message>
         <source>Scale the picture to the window</source>
@@ -1644,12 +1760,20 @@
         <translation>Schärfen</translation>
     </message>
     <message>
+        <source>Sharpening...</source>
+        <translation>Schärfen...</translation>
+    </message>
+    <message>
         <source>Shoot</source>
         <translation>Auslösen</translation>
     </message>
     <message>
         <source>Shutter (DSR):</source>
         <translation>Auslöser (DSR):</translation>
+    </message>
+    <message>
+        <source>Signature: </source>
+        <translation>Kennung: </translation>
     </message>
     <message>
         <source>Snapshot</source>
@@ -1660,8 +1784,16 @@
         <translation>Weichzeichnen</translation>
     </message>
     <message>
+        <source>Softening...</source>
+        <translation>Weichzeichnen...</translation>
+    </message>
+    <message>
         <source>Solarize</source>
         <translation>Solarisieren</translation>
+    </message>
+    <message>
+        <source>Solarizing...</source>
+        <translation>Solarisieren...</translation>
     </message>
     <message>
         <source>Sound</source>
@@ -1868,6 +2000,10 @@
         <translation>Dies stellt das Farbsystem und die Frequenzen des Tuners ein.</translation>
     </message>
     <message>
+        <source>This window shows all installed codecs in your system.</source>
+        <translation>Dieses Fenster zeigt alle auf Ihrem System installierten Codecs.</translation>
+    </message>
+    <message>
         <source>TIF File (*.tif)</source>
         <translation>TIF-Datei (*.tif)</translation>
     </message>
@@ -1922,6 +2058,10 @@
     <message>
         <source>Type the number of a serial port, 1 for the first.</source>
         <translation>Nummer einer seriellen Schnittstelle eingeben, 1 für die erste.</translation>
+    </message>
+    <message>
+        <source>Unknown CODEC (%1)</source>
+        <translation>Unbekannter Codec (%1)</translation>
     </message>
     <message>
         <source>Untitled</source>
@@ -2070,6 +2210,14 @@
     <message>
         <source>Write Other Information</source>
         <translation>Weitere Informationen schreiben</translation>
+    </message>
+    <message>
+        <source>Writes: </source>
+        <translation>Schreibt: </translation>
+    </message>
+    <message>
+        <source>Writing (%1/%2) - %3 ...</source>
+        <translation>Schreibe (%1/%2) - %3 ...</translation>
     </message>
     <message>
         <source>Writing Info</source>

@@ -138,13 +138,13 @@ void AviBuilderPanel::AddGroupToAviBuilder() {
     if (folder.isEmpty()) return;
     if (!folder.endsWith(u'/')) folder += u'/';
     const std::optional<QString> mask = CurrentPrompts().input(
-        QStringLiteral("Enter the mask for the files: (eg. *.BMP)\n\nExample: MyFiles???a.bmp\n\nAtention: files with different "
-                       "resolution will be ignored."),
+        Translate("Enter the mask for the files: (eg. *.BMP)\n\nExample: MyFiles???a.bmp\n\nAtention: files with different "
+                  "resolution will be ignored."),
         MessageTitle(), QStringLiteral("*.bmp"));
     if (!mask || mask->isEmpty()) return;
     emit panelText(QStringLiteral("filesize"), Translate("Searching for files..."));
     for (const QString& file : FindBitmaps(folder, *mask)) {
-        emit panelText(QStringLiteral("filesize"), QStringLiteral("Reading ") + QFileInfo(file).fileName());
+        emit panelText(QStringLiteral("filesize"), Translate("Reading ") + QFileInfo(file).fileName());
         AddBitmapToListQuietly(file);
     }
 }
@@ -293,7 +293,7 @@ void AviBuilderPanel::buildTick() {
         if (step == AviBuild::Step::Done) {
             const QString failed = build_->finish();
             const int count = build_->count();
-            return endBuild(failed.isEmpty() ? QStringLiteral("Finished. (%1 frames)").arg(count) : QString(), failed);
+            return endBuild(failed.isEmpty() ? Translate("Finished. (%1 frames)").arg(count) : QString(), failed);
         }
         shown = index;
     }
