@@ -4,7 +4,10 @@
 #include "core/translate.h"
 
 #include <QFile>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -20,7 +23,10 @@ const QString Catalogue = QStringLiteral(KESTROVA_SOURCE_DIR "/translations/kest
 
 class TranslateTest : public testing::Test {
 protected:
-    void TearDown() override { LoadTranslations(QLocale::c()); }
+    void TearDown() override {
+        LoadTranslations(QLocale::c());
+        InstallQtTranslations();
+    }
 };
 
 struct Message {
@@ -110,6 +116,26 @@ TEST_F(TranslateTest, TheInterfaceLanguagesChooseTheCatalogue) {
         EXPECT_EQ(LoadTranslations(QLocale(QString::fromLatin1(c.locale))), c.german) << c.locale;
         EXPECT_EQ(Translate("&File"), c.german ? QStringLiteral("&Datei") : QStringLiteral("&File")) << c.locale;
     }
+}
+
+// Qt's own texts follow ours, so that no window is half German: a message box's standard buttons
+// with the German catalogue, and English again without it.
+TEST_F(TranslateTest, QtsStandardButtonsSpeakTheLanguageOfOurCatalogue) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"))) {
+        GTEST_SKIP() << "Qt's German catalogue is not installed (qt6-translations-l10n)";
+    }
+    auto buttons = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text()};
+    };
+    ASSERT_TRUE(LoadTranslations(QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_TRUE(InstallQtTranslations());
+    EXPECT_EQ(buttons(), (QStringList{"&Ja", "&Nein", "Abbrechen"}));
+    LoadTranslations(QLocale::c());
+    EXPECT_FALSE(InstallQtTranslations());
+    EXPECT_EQ(buttons(), (QStringList{"&Yes", "&No", "Cancel"}));
 }
 
 TEST(TranslationCatalogueTest, EveryTextIsTranslatedKeepingPlaceholdersAcceleratorsAndEnds) {
