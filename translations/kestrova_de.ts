@@ -16,6 +16,14 @@
         <translation> Bytes  von</translation>
     </message>
     <message>
+        <source> frames captured</source>
+        <translation> Bilder aufgenommen</translation>
+    </message>
+    <message>
+        <source> Go to frame...</source>
+        <translation> Gehe zu Bild...</translation>
+    </message>
+    <message>
         <source> images wait to be sent</source>
         <translation> Bilder warten auf den Versand</translation>
     </message>
@@ -26,6 +34,10 @@
     <message>
         <source> sec</source>
         <translation> s</translation>
+    </message>
+    <message>
+        <source> seconds to capture another frame</source>
+        <translation> Sekunden bis zum nächsten Bild</translation>
     </message>
     <message>
         <source>% Image changed</source>
@@ -128,6 +140,10 @@
         <translation>11 kHz</translation>
     </message>
     <message>
+        <source>16 bit</source>
+        <translation>16 Bit</translation>
+    </message>
+    <message>
         <source>22 Khz</source>
         <translation>22 kHz</translation>
     </message>
@@ -142,6 +158,10 @@
     <message>
         <source>44 Khz</source>
         <translation>44 kHz</translation>
+    </message>
+    <message>
+        <source>8 bit</source>
+        <translation>8 Bit</translation>
     </message>
     <message>
         <source>8 bits (256 colors)</source>
@@ -192,6 +212,14 @@
         <translation>Erweitert</translation>
     </message>
     <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>All files </source>
+        <translation>Alle Dateien </translation>
+    </message>
+    <message>
         <source>Antenna</source>
         <translation>Antenne</translation>
     </message>
@@ -202,6 +230,10 @@
     <message>
         <source>April</source>
         <translation>April</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit ?</source>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
     </message>
     <message>
         <source>Artist</source>
@@ -218,6 +250,10 @@
     <message>
         <source>Audio Bits (8bit/16bit)</source>
         <translation>Audio-Bits (8 Bit/16 Bit)</translation>
+    </message>
+    <message>
+        <source>Audio Buffers:</source>
+        <translation>Audiopuffer:</translation>
     </message>
     <message>
         <source>Audio Channels (Stereo/Mono)</source>
@@ -280,6 +316,10 @@
         <translation>AVI-Ersteller... (STRG+A)</translation>
     </message>
     <message>
+        <source>AVI File:</source>
+        <translation>AVI-Datei:</translation>
+    </message>
+    <message>
         <source>Background Colour</source>
         <translation>Hintergrundfarbe</translation>
     </message>
@@ -288,8 +328,20 @@
         <translation>Hintergrundfarbe...</translation>
     </message>
     <message>
+        <source>Background Task (Multi-Threading)</source>
+        <translation>Hintergrundaufgabe (Multithreading)</translation>
+    </message>
+    <message>
         <source>Bad file format.</source>
         <translation>Ungültiges Dateiformat.</translation>
+    </message>
+    <message>
+        <source>Bitmap File (*.bmp)</source>
+        <translation>Bitmap-Datei (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Bitmap Image File (*.BMP)</source>
+        <translation>Bitmap-Bilddatei (*.BMP)</translation>
     </message>
     <message>
         <source>Bits:</source>
@@ -360,6 +412,10 @@
         <translation>Fehler beim Öffnen von Port </translation>
     </message>
     <message>
+        <source>Cannot open </source>
+        <translation>Fehler beim Öffnen von </translation>
+    </message>
+    <message>
         <source>Cannot open the scanner</source>
         <translation>Der Scanner kann nicht geöffnet werden</translation>
     </message>
@@ -382,6 +438,26 @@
     <message>
         <source>Cannot save </source>
         <translation>Fehler beim Speichern von </translation>
+    </message>
+    <message>
+        <source>Cannot set preview mode.</source>
+        <translation>Der Vorschaumodus kann nicht eingestellt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Compression Dialog.</source>
+        <translation>Der Dialog „Videokompression“ kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Display Dialog.</source>
+        <translation>Der Dialog „Videoanzeige“ kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Format Dialog.</source>
+        <translation>Der Dialog „Videoformat“ kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot show Video Source Dialog.</source>
+        <translation>Der Dialog „Videoquelle“ kann nicht angezeigt werden.</translation>
     </message>
     <message>
         <source>Cannot start the series: </source>
@@ -420,12 +496,36 @@
         <translation>Aufnahmemodus nicht unterstützt</translation>
     </message>
     <message>
+        <source>Capture operation:</source>
+        <translation>Aufnahmebetrieb:</translation>
+    </message>
+    <message>
         <source>Capture Settings</source>
         <translation>Aufnahmeeinstellungen</translation>
     </message>
     <message>
+        <source>Capture System: MS-VIDEO</source>
+        <translation>Aufnahmesystem: MS-VIDEO</translation>
+    </message>
+    <message>
+        <source>Capture System: WDM Video</source>
+        <translation>Aufnahmesystem: WDM-Video</translation>
+    </message>
+    <message>
         <source>Capture Time:</source>
         <translation>Aufnahmezeit:</translation>
+    </message>
+    <message>
+        <source>Capture Video Stream... (Windows Media Stream)</source>
+        <translation>Videostream aufnehmen... (Windows Media Stream)</translation>
+    </message>
+    <message>
+        <source>Capturing</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <source>Capturing Frame</source>
+        <translation>Einzelbild wird aufgenommen</translation>
     </message>
     <message>
         <source>Changed pixels</source>
@@ -476,6 +576,10 @@
         <translation>Die gewählte Bitmap-Datei hat ein anderes Format ! </translation>
     </message>
     <message>
+        <source>Chunk Granularity:</source>
+        <translation>Chunk-Granularität:</translation>
+    </message>
+    <message>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
@@ -496,12 +600,20 @@
         <translation>Schließen</translation>
     </message>
     <message>
+        <source>CODEC (Compressor/Decompressor), compresses and decompresses image data. Compression codecs can use software or hardware to carry out their tasks.</source>
+        <translation>Ein CODEC (Kompressor/Dekompressor) komprimiert und dekomprimiert Bilddaten. Kompressions-Codecs nutzen dafür Software oder Hardware.</translation>
+    </message>
+    <message>
         <source>Comments</source>
         <translation>Kommentare</translation>
     </message>
     <message>
         <source>Compressed with:</source>
         <translation>Komprimiert mit:</translation>
+    </message>
+    <message>
+        <source>Compression is used to reduce the size of the file on disk. Compression can be lossless or lossy, in which some data is discarded, on the assumption that the loss will not be noticeable when the data is decompressed.</source>
+        <translation>Kompression verkleinert die Datei auf der Festplatte. Sie kann verlustfrei oder verlustbehaftet sein; dabei werden Daten verworfen, in der Annahme, dass der Verlust nach dem Dekomprimieren nicht auffällt.</translation>
     </message>
     <message>
         <source>Compressor</source>
@@ -540,12 +652,20 @@
         <translation>Land</translation>
     </message>
     <message>
+        <source>Current Frame is %1 of %2</source>
+        <translation>Aktuelles Bild ist %1 von %2</translation>
+    </message>
+    <message>
         <source>December</source>
         <translation>Dezember</translation>
     </message>
     <message>
         <source>Decrease Sensivity</source>
         <translation>Weniger empfindlich</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>Delete</source>
@@ -572,8 +692,16 @@
         <translation>Gerätesymbolleisten</translation>
     </message>
     <message>
+        <source>DIB File (*.dib)</source>
+        <translation>DIB-Datei (*.dib)</translation>
+    </message>
+    <message>
         <source>Diffuse</source>
         <translation>Streuen</translation>
+    </message>
+    <message>
+        <source>Diffusing...</source>
+        <translation>Streuen...</translation>
     </message>
     <message>
         <source>Directory changed</source>
@@ -588,16 +716,36 @@
         <translation>DirectX</translation>
     </message>
     <message>
+        <source>Disable Write Cache</source>
+        <translation>Schreibcache abschalten</translation>
+    </message>
+    <message>
+        <source>Disconnect driver to unplug external device</source>
+        <translation>Treiber trennen, um ein externes Gerät abzuziehen</translation>
+    </message>
+    <message>
         <source>Disconnected</source>
         <translation>Getrennt</translation>
+    </message>
+    <message>
+        <source>Disk Full (&lt; 1Mb)</source>
+        <translation>Festplatte voll (&lt; 1 MB)</translation>
     </message>
     <message>
         <source>Display</source>
         <translation>Anzeige</translation>
     </message>
     <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
         <source>Driver Status:</source>
         <translation>Treiberstatus:</translation>
+    </message>
+    <message>
+        <source>Driver:</source>
+        <translation>Treiber:</translation>
     </message>
     <message>
         <source>Dropped Frames:</source>
@@ -624,12 +772,32 @@
         <translation>Prägen</translation>
     </message>
     <message>
+        <source>Embossing...</source>
+        <translation>Prägen...</translation>
+    </message>
+    <message>
         <source>Enable system sounds</source>
         <translation>Systemklänge aktivieren</translation>
     </message>
     <message>
+        <source>Enter the frame number:</source>
+        <translation>Bildnummer eingeben:</translation>
+    </message>
+    <message>
         <source>Enter the ip camera url:</source>
         <translation>URL der IP-Kamera eingeben:</translation>
+    </message>
+    <message>
+        <source>Enter the mask for the files: (eg. *.BMP)
+
+Example: MyFiles???a.bmp
+
+Atention: files with different resolution will be ignored.</source>
+        <translation>Maske für die Dateien eingeben: (z. B. *.BMP)
+
+Beispiel: MeineDateien???a.bmp
+
+Achtung: Dateien mit anderer Auflösung werden übergangen.</translation>
     </message>
     <message>
         <source>Enter the name of the station:</source>
@@ -648,16 +816,48 @@
         <translation>Telefon-Ländervorwahl eingeben (z. B. Deutschland +49)</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
         <source>Error 02: Cannot run Video Kestrova Broadcast</source>
         <translation>Fehler 02: Video Kestrova Broadcast kann nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>ERROR C100: Can&apos;t find CODEC Information file.</source>
+        <translation>FEHLER C100: Die Codec-Informationsdatei wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>ERROR C101: Error in Script Alpha.</source>
+        <translation>FEHLER C101: Fehler in Script Alpha.</translation>
+    </message>
+    <message>
+        <source>Error Extracting Image</source>
+        <translation>Fehler beim Extrahieren des Bildes</translation>
     </message>
     <message>
         <source>Error writing </source>
         <translation>Fehler beim Schreiben von </translation>
     </message>
     <message>
+        <source>Error:</source>
+        <translation>Fehler:</translation>
+    </message>
+    <message>
+        <source>Estimated Filesize: </source>
+        <translation>Geschätzte Dateigröße: </translation>
+    </message>
+    <message>
         <source>Example: 0000010 to define number of zeros</source>
         <translation>Beispiel: 0000010 legt die Anzahl der Nullen fest</translation>
+    </message>
+    <message>
+        <source>Exclusive Task</source>
+        <translation>Exklusive Aufgabe</translation>
+    </message>
+    <message>
+        <source>Exclusive Task (Recommended)</source>
+        <translation>Exklusive Aufgabe (empfohlen)</translation>
     </message>
     <message>
         <source>Exit</source>
@@ -678,6 +878,14 @@
     <message>
         <source>Extract Image</source>
         <translation>Bild extrahieren</translation>
+    </message>
+    <message>
+        <source>Failed to initialise the IJL library: </source>
+        <translation>Die JPEG-Bibliothek konnte nicht gestartet werden: </translation>
+    </message>
+    <message>
+        <source>Failed to save to JPG</source>
+        <translation>Speichern als JPG fehlgeschlagen</translation>
     </message>
     <message>
         <source>February</source>
@@ -704,6 +912,10 @@
         <translation>Dateiname: </translation>
     </message>
     <message>
+        <source>Finished. (%1 frames)</source>
+        <translation>Fertig. (%1 Bilder)</translation>
+    </message>
+    <message>
         <source>First</source>
         <translation>Anfang</translation>
     </message>
@@ -712,8 +924,16 @@
         <translation>Horizontal spiegeln</translation>
     </message>
     <message>
+        <source>Flip Horizontal...</source>
+        <translation>Horizontal spiegeln...</translation>
+    </message>
+    <message>
         <source>Flip Vertical</source>
         <translation>Vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Vertical...</source>
+        <translation>Vertikal spiegeln...</translation>
     </message>
     <message>
         <source>Format</source>
@@ -736,12 +956,28 @@
         <translation>Bilder</translation>
     </message>
     <message>
+        <source>Free Space : </source>
+        <translation>Freier Speicher : </translation>
+    </message>
+    <message>
         <source>FTP Connection Closed.</source>
         <translation>FTP-Verbindung geschlossen.</translation>
     </message>
     <message>
         <source>Full Screen</source>
         <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>fwd</source>
+        <translation>vor</translation>
+    </message>
+    <message>
+        <source>GIF File (*.gif)</source>
+        <translation>GIF-Datei (*.gif)</translation>
+    </message>
+    <message>
+        <source>Grayscaling...</source>
+        <translation>Graustufen...</translation>
     </message>
     <message>
         <source>Greyscale</source>
@@ -754,6 +990,14 @@
     <message>
         <source>Hang Up when image upload is finished</source>
         <translation>Nach dem Hochladen der Bilder auflegen</translation>
+    </message>
+    <message>
+        <source>Has Format Dialog: </source>
+        <translation>Formatdialog vorhanden: </translation>
+    </message>
+    <message>
+        <source>Has Source Dialog: </source>
+        <translation>Quellendialog vorhanden: </translation>
     </message>
     <message>
         <source>High Priority</source>
@@ -780,6 +1024,14 @@
         <translation>Bildeffekte</translation>
     </message>
     <message>
+        <source>Image Extracted</source>
+        <translation>Bild extrahiert</translation>
+    </message>
+    <message>
+        <source>Image insertion file (*.iif)</source>
+        <translation>Bildeinfügungsdatei (*.iif)</translation>
+    </message>
+    <message>
         <source>Image no.</source>
         <translation>Bild Nr.</translation>
     </message>
@@ -794,6 +1046,10 @@
     <message>
         <source>Image Quality</source>
         <translation>Bildqualität</translation>
+    </message>
+    <message>
+        <source>Image size:</source>
+        <translation>Bildgröße:</translation>
     </message>
     <message>
         <source>Image Toolbar</source>
@@ -828,6 +1084,10 @@
         <translation>Text einfügen</translation>
     </message>
     <message>
+        <source>Installed Video Compressors</source>
+        <translation>Installierte Videokompressoren</translation>
+    </message>
+    <message>
         <source>Internet Broadcast</source>
         <translation>Internet-Übertragung</translation>
     </message>
@@ -836,8 +1096,24 @@
         <translation>Interneteinstellungen</translation>
     </message>
     <message>
+        <source>Inverting...</source>
+        <translation>Invertieren...</translation>
+    </message>
+    <message>
+        <source>IP CAMERA</source>
+        <translation>IP-KAMERA</translation>
+    </message>
+    <message>
+        <source>IP Camera... (JPEG HTTP)</source>
+        <translation>IP-Kamera... (JPEG HTTP)</translation>
+    </message>
+    <message>
         <source>Is not compressed. Codec not required.</source>
         <translation>Ist nicht komprimiert. Kein Codec nötig.</translation>
+    </message>
+    <message>
+        <source>It is recommend that only advanced users change this parameters.</source>
+        <translation>Nur erfahrene Benutzer sollten diese Parameter ändern.</translation>
     </message>
     <message>
         <source>January</source>
@@ -848,12 +1124,28 @@
         <translation>Joystick</translation>
     </message>
     <message>
+        <source>JPEG 2000 Image File (*.jp2)</source>
+        <translation>JPEG-2000-Bilddatei (*.jp2)</translation>
+    </message>
+    <message>
         <source>JPEG Compression</source>
         <translation>JPEG-Kompression</translation>
     </message>
     <message>
+        <source>JPEG File (*.jpg)</source>
+        <translation>JPEG-Datei (*.jpg)</translation>
+    </message>
+    <message>
         <source>JPEG File.</source>
         <translation>JPEG-Datei.</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.JPG)</source>
+        <translation>JPEG-Bilddatei (*.JPG)</translation>
+    </message>
+    <message>
+        <source>JPEG Image File (*.jpg)</source>
+        <translation>JPEG-Bilddatei (*.jpg)</translation>
     </message>
     <message>
         <source>July</source>
@@ -862,6 +1154,10 @@
     <message>
         <source>June</source>
         <translation>Juni</translation>
+    </message>
+    <message>
+        <source>Kestrova Parameters (*.vcp)</source>
+        <translation>Kestrova-Parameter (*.vcp)</translation>
     </message>
     <message>
         <source>Last</source>
@@ -878,6 +1174,10 @@
     <message>
         <source>Lighting Effect</source>
         <translation>Lichteffekt</translation>
+    </message>
+    <message>
+        <source>Lighting...</source>
+        <translation>Beleuchten...</translation>
     </message>
     <message>
         <source>Limit: %1%</source>
@@ -908,12 +1208,24 @@
         <translation>März</translation>
     </message>
     <message>
+        <source>Max. Index Size:</source>
+        <translation>Max. Indexgröße:</translation>
+    </message>
+    <message>
         <source>May</source>
         <translation>Mai</translation>
     </message>
     <message>
+        <source>Memory &amp; Disk:</source>
+        <translation>Speicher &amp; Festplatte:</translation>
+    </message>
+    <message>
         <source>Minutes</source>
         <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
     </message>
     <message>
         <source>More Compression</source>
@@ -964,6 +1276,14 @@
         <translation>Filmaufnahme... (STRG+M)</translation>
     </message>
     <message>
+        <source>Movie Clips (*.AVI)</source>
+        <translation>Filmclips (*.AVI)</translation>
+    </message>
+    <message>
+        <source>Movie File (*.avi)</source>
+        <translation>Filmdatei (*.avi)</translation>
+    </message>
+    <message>
         <source>Movie file (.AVI)</source>
         <translation>Filmdatei (.AVI)</translation>
     </message>
@@ -996,8 +1316,20 @@
         <translation>Mehrere JPEG-Dateien (.JPG)</translation>
     </message>
     <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
         <source>Negative Image</source>
         <translation>Negativ</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
     </message>
     <message>
         <source>No Limit</source>
@@ -1024,6 +1356,10 @@
         <translation>keine Video-for-Windows-Geräte gefunden</translation>
     </message>
     <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
         <source>Normal Priority</source>
         <translation>Normale Priorität</translation>
     </message>
@@ -1048,8 +1384,16 @@
         <translation>Oktober</translation>
     </message>
     <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
     </message>
     <message>
         <source>Open</source>
@@ -1096,12 +1440,32 @@
         <translation>Overlay-Modus erkannt. Manche Geräte erkennen Bewegung nur im Vorschaumodus.</translation>
     </message>
     <message>
+        <source>Overlay not supported</source>
+        <translation>Overlay nicht unterstützt</translation>
+    </message>
+    <message>
         <source>Password:</source>
         <translation>Passwort:</translation>
     </message>
     <message>
+        <source>pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>PCX File (*.pcx)</source>
+        <translation>PCX-Datei (*.pcx)</translation>
+    </message>
+    <message>
         <source>Play</source>
         <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>PNG File (*.png)</source>
+        <translation>PNG-Datei (*.png)</translation>
     </message>
     <message>
         <source>Pop-Up Movie Viewer after capture</source>
@@ -1192,8 +1556,16 @@
         <translation>Rate:</translation>
     </message>
     <message>
+        <source>Reading </source>
+        <translation>Lese </translation>
+    </message>
+    <message>
         <source>Reading first image...</source>
         <translation>Erstes Bild wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Reads: </source>
+        <translation>Liest: </translation>
     </message>
     <message>
         <source>Ready</source>
@@ -1228,6 +1600,10 @@
         <translation>Dieselbe JPEG-Datei erneuern (.JPG)</translation>
     </message>
     <message>
+        <source>Refresh... </source>
+        <translation>Erneuere... </translation>
+    </message>
+    <message>
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
@@ -1250,6 +1626,10 @@
     <message>
         <source>retrying in %1 s</source>
         <translation>neuer Versuch in %1 s</translation>
+    </message>
+    <message>
+        <source>rew</source>
+        <translation>zurück</translation>
     </message>
     <message>
         <source>RS232    </source>
@@ -1278,6 +1658,10 @@
     <message>
         <source>Save Image</source>
         <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Saving %1 of %2 frames</source>
+        <translation>Speichere %1 von %2 Bildern</translation>
     </message>
     <message>
         <source>Scale the picture to the window</source>
@@ -1376,12 +1760,20 @@
         <translation>Schärfen</translation>
     </message>
     <message>
+        <source>Sharpening...</source>
+        <translation>Schärfen...</translation>
+    </message>
+    <message>
         <source>Shoot</source>
         <translation>Auslösen</translation>
     </message>
     <message>
         <source>Shutter (DSR):</source>
         <translation>Auslöser (DSR):</translation>
+    </message>
+    <message>
+        <source>Signature: </source>
+        <translation>Kennung: </translation>
     </message>
     <message>
         <source>Snapshot</source>
@@ -1392,8 +1784,16 @@
         <translation>Weichzeichnen</translation>
     </message>
     <message>
+        <source>Softening...</source>
+        <translation>Weichzeichnen...</translation>
+    </message>
+    <message>
         <source>Solarize</source>
         <translation>Solarisieren</translation>
+    </message>
+    <message>
+        <source>Solarizing...</source>
+        <translation>Solarisieren...</translation>
     </message>
     <message>
         <source>Sound</source>
@@ -1440,7 +1840,19 @@
         <translation>Statusanzeige</translation>
     </message>
     <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
         <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>stop</source>
         <translation>Stopp</translation>
     </message>
     <message>
@@ -1450,6 +1862,10 @@
     <message>
         <source>Stopped</source>
         <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Stopped (no information written: %1)</source>
+        <translation>Angehalten (keine Informationen geschrieben: %1)</translation>
     </message>
     <message>
         <source>Streaming</source>
@@ -1476,6 +1892,14 @@
         <translation>Thema</translation>
     </message>
     <message>
+        <source>Support Overlay</source>
+        <translation>Overlay unterstützt</translation>
+    </message>
+    <message>
+        <source>System Information Is Unavailable At This Time</source>
+        <translation>Systeminformationen sind derzeit nicht verfügbar</translation>
+    </message>
+    <message>
         <source>Taken</source>
         <translation>Aufgenommen</translation>
     </message>
@@ -1494,6 +1918,14 @@
     <message>
         <source>Text Colour...</source>
         <translation>Textfarbe...</translation>
+    </message>
+    <message>
+        <source>TGA File (*.tga)</source>
+        <translation>TGA-Datei (*.tga)</translation>
+    </message>
+    <message>
+        <source>The file %1 already exists. Do you want to replace the existing file ?</source>
+        <translation>Die Datei %1 existiert bereits. Möchten Sie die vorhandene Datei ersetzen?</translation>
     </message>
     <message>
         <source>The picture is too large</source>
@@ -1532,6 +1964,14 @@
         <translation>Der Scanner hat kein Bild gesendet</translation>
     </message>
     <message>
+        <source>The sound input cannot be opened.</source>
+        <translation>Der Toneingang kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The sound input stopped delivering sound.</source>
+        <translation>Der Toneingang liefert keinen Ton mehr.</translation>
+    </message>
+    <message>
         <source>The system lists no serial port.</source>
         <translation>Das System kennt keine serielle Schnittstelle.</translation>
     </message>
@@ -1548,12 +1988,24 @@
         <translation>Fehler beim Schreiben von </translation>
     </message>
     <message>
+        <source>This parameter controls the maximum number of frames captured (default: 324000 = 3 hours)</source>
+        <translation>Dieser Parameter legt die größte Zahl aufgenommener Bilder fest (Standard: 324000 = 3 Stunden)</translation>
+    </message>
+    <message>
         <source>This trigger mode enables you to start/stop capture using a switch connected to a Serial Port</source>
         <translation>In dieser Auslöseart starten und stoppen Sie die Aufnahme mit einem Schalter an einer seriellen Schnittstelle</translation>
     </message>
     <message>
         <source>This will this will setup the color system and the frequency settings of the tuner.</source>
         <translation>Dies stellt das Farbsystem und die Frequenzen des Tuners ein.</translation>
+    </message>
+    <message>
+        <source>This window shows all installed codecs in your system.</source>
+        <translation>Dieses Fenster zeigt alle auf Ihrem System installierten Codecs.</translation>
+    </message>
+    <message>
+        <source>TIF File (*.tif)</source>
+        <translation>TIF-Datei (*.tif)</translation>
     </message>
     <message>
         <source>Tile &amp;Horizontally</source>
@@ -1608,6 +2060,10 @@
         <translation>Nummer einer seriellen Schnittstelle eingeben, 1 für die erste.</translation>
     </message>
     <message>
+        <source>Unknown CODEC (%1)</source>
+        <translation>Unbekannter Codec (%1)</translation>
+    </message>
+    <message>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
     </message>
@@ -1624,6 +2080,10 @@
         <translation>Bild wird hochgeladen...</translation>
     </message>
     <message>
+        <source>Use DOS buffers</source>
+        <translation>DOS-Puffer verwenden</translation>
+    </message>
+    <message>
         <source>Use the selected device</source>
         <translation>Gewähltes Gerät verwenden</translation>
     </message>
@@ -1636,8 +2096,20 @@
         <translation>Version</translation>
     </message>
     <message>
+        <source>Version: </source>
+        <translation>Version: </translation>
+    </message>
+    <message>
         <source>Video &amp;Settings</source>
         <translation>&amp;Videoeinstellungen</translation>
+    </message>
+    <message>
+        <source>Video Buffers:</source>
+        <translation>Videopuffer:</translation>
+    </message>
+    <message>
+        <source>Video Clip AVI (*.avi)</source>
+        <translation>Videoclip AVI (*.avi)</translation>
     </message>
     <message>
         <source>Video Codecs</source>
@@ -1664,6 +2136,10 @@
         <translation>Videokompressoren</translation>
     </message>
     <message>
+        <source>Video Device Information...</source>
+        <translation>Informationen zum Videogerät...</translation>
+    </message>
+    <message>
         <source>Video Display</source>
         <translation>Videoanzeige</translation>
     </message>
@@ -1680,12 +2156,28 @@
         <translation>Video Kestrova im Web...</translation>
     </message>
     <message>
+        <source>Video Settings</source>
+        <translation>Videoeinstellungen</translation>
+    </message>
+    <message>
         <source>Video Source</source>
         <translation>Videoquelle</translation>
     </message>
     <message>
         <source>Video/Audio Compression</source>
         <translation>Video-/Audiokompression</translation>
+    </message>
+    <message>
+        <source>Warn when drop %1 % of frames</source>
+        <translation>Warnen, wenn %1 % der Bilder verloren gehen</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Warning: Some devices cannot support Multi-threading...</source>
+        <translation>Warnung: Manche Geräte unterstützen kein Multithreading...</translation>
     </message>
     <message>
         <source>WDM devices are only supported under Windows 2000 or higher</source>
@@ -1712,8 +2204,32 @@
         <translation>Windows Media Broadcast...</translation>
     </message>
     <message>
+        <source>Windows Media Stream</source>
+        <translation>Windows-Media-Stream</translation>
+    </message>
+    <message>
         <source>Write Other Information</source>
         <translation>Weitere Informationen schreiben</translation>
+    </message>
+    <message>
+        <source>Writes: </source>
+        <translation>Schreibt: </translation>
+    </message>
+    <message>
+        <source>Writing (%1/%2) - %3 ...</source>
+        <translation>Schreibe (%1/%2) - %3 ...</translation>
+    </message>
+    <message>
+        <source>Writing Info</source>
+        <translation>Schreibe Informationen</translation>
+    </message>
+    <message>
+        <source>Writing... </source>
+        <translation>Schreibe... </translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
     </message>
 </context>
 </TS>

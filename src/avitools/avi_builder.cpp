@@ -1,6 +1,7 @@
 #include "avi_builder.h"
 
 #include "core/number_forms.h"
+#include "core/translate.h"
 #include "imaging/dib.h"
 #include "platform/media/recorder.h"
 
@@ -92,7 +93,7 @@ QImage ReadBitmapFrame(const QString& path, QString& why) {
 }
 
 QString BuildingCaption(int index, int count, const QString& path) {
-    return QStringLiteral("Writing (%1/%2) - %3 ...").arg(index).arg(count - 1).arg(path);
+    return Translate("Writing (%1/%2) - %3 ...").arg(index).arg(count - 1).arg(path);
 }
 
 AviBuild::AviBuild(AviBuildSettings settings) : settings_(std::move(settings)) {}

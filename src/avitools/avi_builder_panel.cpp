@@ -102,9 +102,8 @@ AviBuilderPanel::~AviBuilderPanel() { delete MultiImage; }
 QAction* AviBuilderPanel::button(const QString& key) const { return FindKeyed<QAction>(AviBuilderCursors, key); }
 
 void AviBuilderPanel::AddFilesToAviBuilder() {
-    const QStringList files = CurrentPrompts().openFiles(Translate("Select File(s)..."),
-                                                         QtFileFilter(QStringLiteral("Bitmap File (*.bmp)|*.bmp|JPEG File (*.jpg)|*.jpg")),
-                                                         QString());
+    const QString filter = QStringLiteral(QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|" QT_TR_NOOP("JPEG File (*.jpg)") "|*.jpg");
+    const QStringList files = CurrentPrompts().openFiles(Translate("Select File(s)..."), QtFileFilter(filter), QString());
     for (const QString& file : files) AddBitmapToList(file);
 }
 
@@ -139,13 +138,13 @@ void AviBuilderPanel::AddGroupToAviBuilder() {
     if (folder.isEmpty()) return;
     if (!folder.endsWith(u'/')) folder += u'/';
     const std::optional<QString> mask = CurrentPrompts().input(
-        QStringLiteral("Enter the mask for the files: (eg. *.BMP)\n\nExample: MyFiles???a.bmp\n\nAtention: files with different "
-                       "resolution will be ignored."),
+        Translate("Enter the mask for the files: (eg. *.BMP)\n\nExample: MyFiles???a.bmp\n\nAtention: files with different "
+                  "resolution will be ignored."),
         MessageTitle(), QStringLiteral("*.bmp"));
     if (!mask || mask->isEmpty()) return;
     emit panelText(QStringLiteral("filesize"), Translate("Searching for files..."));
     for (const QString& file : FindBitmaps(folder, *mask)) {
-        emit panelText(QStringLiteral("filesize"), QStringLiteral("Reading ") + QFileInfo(file).fileName());
+        emit panelText(QStringLiteral("filesize"), Translate("Reading ") + QFileInfo(file).fileName());
         AddBitmapToListQuietly(file);
     }
 }
@@ -228,8 +227,8 @@ void AviBuilderPanel::BuildAviFromList() {
     if (build_ || list_.paths().isEmpty()) return;
     QString proposed = Vars.CaptureFileName;
     if (proposed.size() >= 3) proposed = proposed.left(proposed.size() - 3) + QStringLiteral("avi");
-    const QString path = CurrentPrompts().saveFile(Translate("Save AVI"), QtFileFilter(QStringLiteral("Video Clip AVI (*.avi)|*.avi")),
-                                                   proposed);
+    const QString path = CurrentPrompts().saveFile(
+        Translate("Save AVI"), QtFileFilter(QStringLiteral(QT_TR_NOOP("Video Clip AVI (*.avi)") "|*.avi")), proposed);
     if (path.isEmpty()) return;
     // The compressor is confirmed in a window of its own; cancelling it ends the build quietly. The
     // window is modal to the main window without a loop of its own: OK goes on from its signal.
@@ -294,7 +293,7 @@ void AviBuilderPanel::buildTick() {
         if (step == AviBuild::Step::Done) {
             const QString failed = build_->finish();
             const int count = build_->count();
-            return endBuild(failed.isEmpty() ? QStringLiteral("Finished. (%1 frames)").arg(count) : QString(), failed);
+            return endBuild(failed.isEmpty() ? Translate("Finished. (%1 frames)").arg(count) : QString(), failed);
         }
         shown = index;
     }

@@ -12,7 +12,7 @@ namespace kestrova {
 
 CodecsWindow::CodecsWindow(QWidget* parent) : QWidget(parent), codecs(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("codecs"));
-    setWindowTitle(QStringLiteral("Installed Video Compressors"));
+    setWindowTitle(Translate("Installed Video Compressors"));
     codecs->setObjectName(QStringLiteral("codecs"));
     codecs->setHeaderHidden(true);
     auto* video = new QTreeWidgetItem(codecs, {Translate("Video Compressors")});
@@ -22,22 +22,22 @@ CodecsWindow::CodecsWindow(QWidget* parent) : QWidget(parent), codecs(new QTreeW
     for (const media::AviCodec& codec : media::InstalledAviCodecs()) {
         auto* item = new QTreeWidgetItem(codec.video ? video : audio, {codec.name});
         item->setData(0, Qt::UserRole, codec.signature);
-        new QTreeWidgetItem(item, {QStringLiteral("Signature: ") + codec.signature});
-        new QTreeWidgetItem(item, {QStringLiteral("Writes: ") + (codec.encoder.isEmpty() ? QStringLiteral("no") : codec.encoder)});
-        new QTreeWidgetItem(item, {QStringLiteral("Reads: ") + (codec.decoder.isEmpty() ? QStringLiteral("no") : codec.decoder)});
+        new QTreeWidgetItem(item, {Translate("Signature: ") + codec.signature});
+        new QTreeWidgetItem(item, {Translate("Writes: ") + (codec.encoder.isEmpty() ? Translate("no") : codec.encoder)});
+        new QTreeWidgetItem(item, {Translate("Reads: ") + (codec.decoder.isEmpty() ? Translate("no") : codec.decoder)});
     }
     video->setExpanded(true);
     audio->setExpanded(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("This window shows all installed codecs in your system.")));
+    layout->addWidget(new QLabel(Translate("This window shows all installed codecs in your system.")));
     layout->addWidget(codecs);
-    for (const char* text : {"CODEC (Compressor/Decompressor), compresses and decompresses image data. Compression codecs can use "
-                             "software or hardware to carry out their tasks.",
-                             "Compression is used to reduce the size of the file on disk. Compression can be lossless or lossy, in "
-                             "which some data is discarded, on the assumption that the loss will not be noticeable when the data is "
-                             "decompressed."}) {
-        auto* label = new QLabel(QString::fromLatin1(text));
+    for (const char* text : {QT_TR_NOOP("CODEC (Compressor/Decompressor), compresses and decompresses image data. Compression codecs "
+                                        "can use software or hardware to carry out their tasks."),
+                             QT_TR_NOOP("Compression is used to reduce the size of the file on disk. Compression can be lossless or "
+                                        "lossy, in which some data is discarded, on the assumption that the loss will not be "
+                                        "noticeable when the data is decompressed.")}) {
+        auto* label = new QLabel(Translate(text));
         label->setWordWrap(true);
         layout->addWidget(label);
     }

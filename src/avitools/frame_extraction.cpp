@@ -1,6 +1,7 @@
 #include "frame_extraction.h"
 
 #include "core/number_forms.h"
+#include "core/translate.h"
 #include "imaging/dib.h"
 #include "platform/image_view.h"
 #include "platform/jpeg_encoder.h"
@@ -22,8 +23,9 @@ QString ExtractedFrameName(const QString& chosen, std::int64_t index) {
 }
 
 QString SavingStatus(std::int64_t index, std::int64_t last) {
-    return QStringLiteral("Saving ") + FormatMask(static_cast<long long>(index), QStringLiteral("#")) + QStringLiteral(" of ") +
-           FormatMask(static_cast<long long>(last), QStringLiteral("#")) + QStringLiteral(" frames");
+    const QString mask = QStringLiteral("#");
+    return Translate("Saving %1 of %2 frames")
+        .arg(FormatMask(static_cast<long long>(index), mask), FormatMask(static_cast<long long>(last), mask));
 }
 
 QString WriteFramePicture(const QImage& frame, const QString& path, PictureKind kind, int quality) {

@@ -100,7 +100,7 @@ MovieViewer::MovieViewer(QWidget* parent)
     connect(FindKeyed<QAction>(Mastertoolbar, QStringLiteral("recompress")), &QAction::triggered, this, &MovieViewer::recompress);
     connect(FindKeyed<QAction>(Mastertoolbar, QStringLiteral("extractimg")), &QAction::triggered, this, &MovieViewer::ExtractCurrentFrame);
     connect(FindKeyed<QAction>(Mastertoolbar, QStringLiteral("extractall")), &QAction::triggered, this, [this] {
-        if (extraction_) endExtraction(QStringLiteral("Done"));
+        if (extraction_) endExtraction(Translate("Done"));
         else ExtractAllFrames();
     });
     connect(MovieInfo, &QPushButton::clicked, this, &MovieViewer::goToFrame);
@@ -170,8 +170,9 @@ void MovieViewer::Timer1Tick() {
 void MovieViewer::goToFrame() {
     if (!framesMode->isChecked() || !reader_.isOpen()) return;
     const std::optional<QString> answer = CurrentPrompts().input(
-        QStringLiteral("Current Frame is %1 of %2\n\rEnter the frame number:").arg(CurrentFrame()).arg(FrameCount()),
-        MessageTitle() + QStringLiteral(" Go to frame..."), QString());
+        Translate("Current Frame is %1 of %2").arg(CurrentFrame()).arg(FrameCount()) + QStringLiteral("\n\r") +
+            Translate("Enter the frame number:"),
+        MessageTitle() + Translate(" Go to frame..."), QString());
     if (!answer || answer->trimmed().isEmpty()) return;
     bool number = false;
     const double frame = answer->trimmed().toDouble(&number);
@@ -183,27 +184,28 @@ void MovieViewer::ExtractCurrentFrame() {
     QString why;
     const QImage frame = reader_.isOpen() ? reader_.frame(current_, &why) : QImage();
     if (frame.isNull()) {
-        emit statusText(QStringLiteral("Error Extracting Image"));
+        emit statusText(Translate("Error Extracting Image"));
         return;
     }
     const QString title = windowTitle();
     emit frameExtracted(frame, title.left(title.size() - 4) + QStringLiteral("_Frame_") + QString::number(current_));
-    emit statusText(QStringLiteral("Image Extracted"));
+    emit statusText(Translate("Image Extracted"));
 }
 
 void MovieViewer::ExtractAllFrames() {
     StopStream();
     const QString chosen = CurrentPrompts().saveFile(
         Translate("Location to save images..."),
-        QtFileFilter(QStringLiteral("Bitmap File (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|")), lastChosen_.left(lastChosen_.size() - 4));
+        QtFileFilter(QStringLiteral(QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|" QT_TR_NOOP("JPEG Image File (*.jpg)") "|*.jpg|")),
+        lastChosen_.left(lastChosen_.size() - 4));
     if (chosen.isEmpty()) {
-        emit statusText(QStringLiteral("Done"));
+        emit statusText(Translate("Done"));
         return;
     }
     lastChosen_ = chosen;
     auto extraction = std::make_unique<FrameExtraction>();
     if (!extraction->open(Movie_Filename, chosen, Vars.JpegQuality > 0 ? Vars.JpegQuality : 75).isEmpty()) {
-        emit statusText(QStringLiteral("Error Extracting Image"));
+        emit statusText(Translate("Error Extracting Image"));
         return;
     }
     extraction_ = std::move(extraction);
@@ -220,9 +222,9 @@ void MovieViewer::extractTick() {
         const std::int64_t index = extraction_->next();
         switch (extraction_->step()) {
         case FrameExtraction::Step::Done:
-            return endExtraction(QStringLiteral("Done"));
+            return endExtraction(Translate("Done"));
         case FrameExtraction::Step::Failed:
-            return endExtraction(QStringLiteral("Error Extracting Image"));
+            return endExtraction(Translate("Error Extracting Image"));
         case FrameExtraction::Step::Skipped:
             break;
         case FrameExtraction::Step::Wrote:

@@ -12,8 +12,12 @@ namespace kestrova {
 
 QString CodecName(const QByteArray& code) {
     const CodecNameResult result = LookUpCodec(DataFilePath(QStringLiteral("codec.vc")), code);
-    if (result.status == CodecLookup::NoFile) MsgBox(QStringLiteral("ERROR C100: Can't find CODEC Information file."));
-    if (result.status == CodecLookup::BadFile) MsgBox(QStringLiteral("ERROR C101: Error in Script Alpha."));
+    switch (result.status) {
+    case CodecLookup::Found: break;
+    case CodecLookup::Unknown: return Translate("Unknown CODEC (%1)").arg(QString::fromLatin1(code).toUpper());
+    case CodecLookup::NoFile: MsgBox(Translate("ERROR C100: Can't find CODEC Information file.")); break;
+    case CodecLookup::BadFile: MsgBox(Translate("ERROR C101: Error in Script Alpha.")); return Translate("Error");
+    }
     return result.name;
 }
 
@@ -26,7 +30,8 @@ std::optional<QString> WhatCodecMessage(const QString& path) {
 }
 
 void WhatCodec() {
-    const QString path = CurrentPrompts().openFile(Translate("Open AVI"), QtFileFilter(QStringLiteral("Movie File (*.avi)|*.avi|")), QString());
+    const QString path = CurrentPrompts().openFile(
+        Translate("Open AVI"), QtFileFilter(QStringLiteral(QT_TR_NOOP("Movie File (*.avi)") "|*.avi|")), QString());
     if (path.isEmpty()) return;
     if (const std::optional<QString> message = WhatCodecMessage(path)) MsgBox(*message);
 }

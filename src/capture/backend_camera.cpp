@@ -13,7 +13,7 @@ namespace kestrova {
 void CameraBackend::Initialize() {
     QString url;
     if (!askAddress(Translate("Enter the ip camera url:"), url)) return;
-    networkControls(QStringLiteral("IP CAMERA"));
+    networkControls(Translate("IP CAMERA"));
     pending_ = true;
     CaptureControl& camera = control();
     camera.setConnected(false);

@@ -19,7 +19,7 @@ void StreamBackend::Initialize() {
                      QLatin1String("Yes");
     control().setUseVMR9(vmr);
     controls().directXChecked = vmr;
-    networkControls(QStringLiteral("Windows Media Stream"));
+    networkControls(Translate("Windows Media Stream"));
     pending_ = true;
     control().OpenStream(url);
     control().PlayStream();

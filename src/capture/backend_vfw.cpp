@@ -52,7 +52,7 @@ void VfwBackend::Initialize() {
         Vars.CaptureWindow = 0;
         emit screen_.statusText(Translate("Not Connected"));
         setCaption(Translate("No Signal"));
-        emit screen_.panelText(QStringLiteral("resolution"), QStringLiteral("N/A"));
+        emit screen_.panelText(QStringLiteral("resolution"), Translate("N/A"));
         setBusy(false);
         shown.fullscreen = false;
         shown.formatItems.clear();
@@ -96,7 +96,7 @@ void VfwBackend::Initialize() {
     driver.seconds = limit % 60;
     driver.captureFile = capFileGetCaptureFile(Vars.CaptureWindow);
     emit screen_.vfwSettingsRead(driver);
-    emit screen_.panelText(QStringLiteral("filename"), QStringLiteral("Filename: ") + driver.captureFile);
+    emit screen_.panelText(QStringLiteral("filename"), Translate("Filename: ") + driver.captureFile);
 
     // The window procedure: a right click shows the menu, a left press drags the video window.
     auto* capture = static_cast<CaptureWindow*>(CaptureWindow::find(Vars.CaptureWindow));
@@ -192,11 +192,11 @@ void VfwBackend::Record(const MovieSettings& movie) {
     capSetAudioFormat(Vars.CaptureWindow, Vars.WaveFormat, capGetAudioFormatSize(Vars.CaptureWindow));
     capCaptureSetSetup(Vars.CaptureWindow, parms);
     QFile::remove(Vars.CaptureFileName);
-    emit screen_.statusText(QStringLiteral("Recording"));
+    emit screen_.statusText(Translate("Recording"));
     emit screen_.recordButtonImage(QStringLiteral("stop"));
     if (Vars.CaptureYield == 0) {
         emit screen_.timeText(QString());
-        emit screen_.droppedText(QStringLiteral("Exclusive Task"));
+        emit screen_.droppedText(Translate("Exclusive Task"));
     }
     // With the exclusive task this returns only when the movie has ended.
     Vars.CaptureResult = capCaptureSequence(Vars.CaptureWindow, values().stopButton);

@@ -2,6 +2,7 @@
 
 #include "core/global_state.h"
 #include "core/number_forms.h"
+#include "core/translate.h"
 
 namespace kestrova {
 
@@ -50,7 +51,7 @@ QSize ZoomedSize(int width, int height, double zoom) {
 
 DroppedText DroppedFramesText(std::int64_t frames, std::int64_t dropped, int dropErrorPercent) {
     const QColor colour = dropErrorPercent / 100.0 * frames >= dropped ? QColor(0, 250, 0) : QColor(250, 0, 0);
-    if (frames <= 0 || dropped <= 0) return {QStringLiteral("none"), colour};
+    if (frames <= 0 || dropped <= 0) return {Translate("none"), colour};
     // A share below 1% reads "0%", not an empty number.
     const std::int64_t percent = dropped * 100 / frames;
     return {QString::number(dropped) + QStringLiteral(" = ") + QString::number(percent) + u'%', colour};
@@ -64,9 +65,9 @@ ProgressOutput CaptureProgress(int id, const CAPSTATUS& status, const ProgressIn
         const std::int64_t frames = status.dwCurrentVideoFrame;
         if (frames > 0) {
             if (inputs.multipleBand) {
-                if (inputs.shooterVisible) out.statusString = QString::number(frames) + QStringLiteral(" frames captured");
+                if (inputs.shooterVisible) out.statusString = QString::number(frames) + Translate(" frames captured");
             } else {
-                out.statusString = QStringLiteral("Recording");
+                out.statusString = Translate("Recording");
             }
             out.statusTime = FrameTimeText(frames, inputs.frameRate);
             if (inputs.movieBand && inputs.dropErrorPercent >= 1) {

@@ -40,12 +40,12 @@ std::vector<DeviceMenuEntry> BuildDeviceMenu(const QStringList& vfwDrivers, bool
                         false});
     }
     menu.push_back(Separator());
-    menu.push_back({QString(), QStringLiteral("Capture Video Stream... (Windows Media Stream)"), TagText(SourceKind::Wms)});
+    menu.push_back({QString(), Translate("Capture Video Stream... (Windows Media Stream)"), TagText(SourceKind::Wms)});
     menu.push_back(Separator());
-    menu.push_back({QString(), QStringLiteral("IP Camera... (JPEG HTTP)"), TagText(SourceKind::Http)});
+    menu.push_back({QString(), Translate("IP Camera... (JPEG HTTP)"), TagText(SourceKind::Http)});
     menu.push_back(Separator());
-    menu.push_back({QString(), QStringLiteral("Video Device Information..."), CommandTag(DeviceCommand::Info)});
-    menu.push_back({QString(), QStringLiteral("Disconnect driver to unplug external device"), CommandTag(DeviceCommand::Unplug)});
+    menu.push_back({QString(), Translate("Video Device Information..."), CommandTag(DeviceCommand::Info)});
+    menu.push_back({QString(), Translate("Disconnect driver to unplug external device"), CommandTag(DeviceCommand::Unplug)});
     return menu;
 }
 
@@ -82,22 +82,22 @@ QString FormatItemText(const media::FormatRow& row) {
 std::vector<InfoLine> VideoInfoLines(const QString& kind, const QString& caption, const QString& version,
                                      const CAPDRIVERCAPS& caps) {
     const QColor white(255, 255, 255);
-    auto yesNo = [](int32_t flag) { return flag ? QStringLiteral("Yes") : QStringLiteral("No"); };
+    auto yesNo = [](int32_t flag) { return flag ? Translate("Yes") : Translate("No"); };
     const std::optional<SourceKind> source = KindOfTag(kind);
     if (source == SourceKind::Vfw) {
-        return {{QStringLiteral("Driver:") + caption, white},
-                {QStringLiteral("Version: ") + version, white},
+        return {{Translate("Driver:") + caption, white},
+                {Translate("Version: ") + version, white},
                 {QString(), QColor(0, 0, 0)},
-                {QStringLiteral("Capture System: MS-VIDEO"), white},
-                {QStringLiteral("Has Source Dialog: ") + yesNo(caps.fHasDlgVideoSource), white},
-                {QStringLiteral("Has Format Dialog: ") + yesNo(caps.fHasDlgVideoFormat), white},
-                caps.fHasOverlay ? InfoLine{QStringLiteral("Support Overlay"), white}
-                                 : InfoLine{QStringLiteral("Overlay not supported"), QColor(250, 0, 0)}};
+                {Translate("Capture System: MS-VIDEO"), white},
+                {Translate("Has Source Dialog: ") + yesNo(caps.fHasDlgVideoSource), white},
+                {Translate("Has Format Dialog: ") + yesNo(caps.fHasDlgVideoFormat), white},
+                caps.fHasOverlay ? InfoLine{Translate("Support Overlay"), white}
+                                 : InfoLine{Translate("Overlay not supported"), QColor(250, 0, 0)}};
     }
     if (source != SourceKind::Wdm) return {};
-    return {{QStringLiteral("Driver:") + caption, white},
+    return {{Translate("Driver:") + caption, white},
             {QString(), white},
-            {QStringLiteral("Capture System: WDM Video"), white}};
+            {Translate("Capture System: WDM Video"), white}};
 }
 
 }  // namespace kestrova

@@ -106,9 +106,11 @@ VideoScreen::VideoScreen(QWidget* parent)
     connect(&dvStatus_, &QTimer::timeout, this, &VideoScreen::dvStatusTick);
     mastertoolbar_ = new QToolBar(this);
     mastertoolbar_->setObjectName(QStringLiteral("Mastertoolbar"));
-    const std::array<std::pair<const char*, int>, 5> transport = {{{"play", 1}, {"pause", 3}, {"stop", 2}, {"rew", 6}, {"fwd", 5}}};
+    // The keys are the buttons' captions too.
+    const std::array<std::pair<const char*, int>, 5> transport = {
+        {{QT_TR_NOOP("play"), 1}, {QT_TR_NOOP("pause"), 3}, {QT_TR_NOOP("stop"), 2}, {QT_TR_NOOP("rew"), 6}, {QT_TR_NOOP("fwd"), 5}}};
     for (const auto& [key, command] : transport) {
-        QAction* button = mastertoolbar_->addAction(QString::fromLatin1(key));
+        QAction* button = mastertoolbar_->addAction(Translate(key));
         button->setObjectName(QString::fromLatin1(key));
         connect(button, &QAction::triggered, this, [this, command = command] { wdmX_->DVTransport(command); });
     }
@@ -289,11 +291,11 @@ void VideoScreen::StopCapture() {
 
 void VideoScreen::SetFilename(const QString& fileName) {
     backend_->SetFilename(fileName);
-    emit panelText(QStringLiteral("filename"), QStringLiteral("Filename: ") + values.commonDialogFileName);
+    emit panelText(QStringLiteral("filename"), Translate("Filename: ") + values.commonDialogFileName);
 }
 
 void VideoScreen::CaptureSingle() {
-    if (backend_->CaptureSingle()) emit statusText(QStringLiteral("Capturing Frame"));
+    if (backend_->CaptureSingle()) emit statusText(Translate("Capturing Frame"));
 }
 
 void VideoScreen::AudioVFW(bool x) { emit audioMenuEnabled(x); }

@@ -4,6 +4,7 @@
 #include "video_screen.h"
 
 #include "core/global_state.h"
+#include "core/translate.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,9 +16,9 @@ void VideoScreen::WDMStatusTick() {
     double rate = 0;
     wdmX_->CaptureStatistics(ms, frames, dropped, bytes, samples, rate);
     if (Vars.CaptureMode == QLatin1String("multiple")) {
-        emit statusText(QString::number(Vars.ImageCounter) + QStringLiteral(" frames captured"));
-        emit timeText(QStringLiteral("N/A"));
-        emit droppedText(QStringLiteral("N/A"));
+        emit statusText(QString::number(Vars.ImageCounter) + Translate(" frames captured"));
+        emit timeText(Translate("N/A"));
+        emit droppedText(Translate("N/A"));
         return;
     }
     // The control's own end notification stops the movie; here the tick only stops itself.

@@ -14,7 +14,7 @@ CaptureExtension ApplyCaptureExtension(const QString& fileName, bool movieShown,
     CaptureExtension result{fileName, std::nullopt};
     auto fit = [&](const QString& extension) {
         result.fileName = WithExtension(result.fileName, extension);
-        result.panel = QStringLiteral("Filename: ") + result.fileName;
+        result.panel = Translate("Filename: ") + result.fileName;
     };
     if (movieShown) fit(QStringLiteral("avi"));
     if (imageShown) result.panel = QString();

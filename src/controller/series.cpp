@@ -28,8 +28,8 @@ SeriesFile WriteSeriesImage(QImage& picture, const SeriesSettings& settings, int
                                       settings.counterMask);
     file.caption = file.name;
     const bool bitmap = settings.outputType == SeriesNumberedBitmap || settings.outputType == SeriesRefreshedBitmap;
-    if (settings.outputType == SeriesNumberedBitmap) file.status = QStringLiteral("Writing... ") + file.name;
-    if (settings.outputType == SeriesRefreshedBitmap) file.status = QStringLiteral("Refresh... ") + file.name;
+    if (settings.outputType == SeriesNumberedBitmap) file.status = Translate("Writing... ") + file.name;
+    if (settings.outputType == SeriesRefreshedBitmap) file.status = Translate("Refresh... ") + file.name;
 
     // Written beside the name and renamed over it; a series of thousands of files is not synced
     // one by one.
@@ -63,10 +63,10 @@ QString SeriesNameProblem(const SeriesSettings& settings) {
 TimerTick MultipleImageTimerTick(int& timerCount, int timerInterval) {
     ++timerCount;
     if (timerCount < timerInterval) {
-        return {false, SignColumn(double(timerInterval - timerCount)) + QStringLiteral(" seconds to capture another frame")};
+        return {false, SignColumn(double(timerInterval - timerCount)) + Translate(" seconds to capture another frame")};
     }
     timerCount = 0;
-    return {true, QStringLiteral("Capturing")};
+    return {true, Translate("Capturing")};
 }
 
 std::chrono::steady_clock::time_point SeriesDueTime(std::chrono::steady_clock::time_point start, double intervalSeconds,

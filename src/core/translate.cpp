@@ -3,6 +3,8 @@
 #include "folders.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 #include <memory>
@@ -33,15 +35,21 @@ std::unique_ptr<QTranslator> catalogueFor(const QLocale& locale) {
     return nullptr;
 }
 
-QString lookUp(const char* text) {
-    if (QCoreApplication::instance() == nullptr) return QString();
-    Catalogue& current = catalogue();
-    const std::lock_guard<std::mutex> hold(current.lock);
+// The catalogue of the user's languages, chosen on first use; the lock is held.
+QTranslator* chosen(Catalogue& current) {
     if (!current.chosen) {
         current.translator = catalogueFor(QLocale());
         current.chosen = true;
     }
-    return current.translator ? current.translator->translate("Kestrova", text) : QString();
+    return current.translator.get();
+}
+
+QString lookUp(const char* text) {
+    if (QCoreApplication::instance() == nullptr) return QString();
+    Catalogue& current = catalogue();
+    const std::lock_guard<std::mutex> hold(current.lock);
+    const QTranslator* translator = chosen(current);
+    return translator ? translator->translate("Kestrova", text) : QString();
 }
 
 }  // namespace
@@ -64,6 +72,28 @@ bool LoadTranslations(const QLocale& locale) {
     current.translator = std::move(translator);
     current.chosen = true;
     return found;
+}
+
+bool InstallQtTranslations() {
+    QString language;
+    {
+        Catalogue& current = catalogue();
+        const std::lock_guard<std::mutex> hold(current.lock);
+        if (const QTranslator* translator = chosen(current)) language = translator->language();
+    }
+    // Owned by the application, which may end first.
+    static QPointer<QTranslator> installed;
+    delete installed.data();
+    if (language.isEmpty()) return false;
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(qt)) {
+        delete qt;
+        return false;
+    }
+    installed = qt;
+    return true;
 }
 
 }  // namespace kestrova

@@ -18,4 +18,9 @@ QString Translate(const char* text);
 // True when one was found.
 bool LoadTranslations(const QLocale& locale);
 
+// Puts Qt's own catalogue ("qtbase": the standard buttons and dialogs) in the language of ours beside
+// it, or takes it away while ours is English, so that no window is half translated. For the window
+// program, on its main thread. True when one is installed.
+bool InstallQtTranslations();
+
 }  // namespace kestrova

@@ -119,7 +119,7 @@ void RS232::scan() {
 }
 
 void RS232::showLine(QLabel* label, bool on) {
-    label->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    label->setText(on ? Translate("ON") : Translate("OFF"));
     label->setStyleSheet(on ? QStringLiteral("color: rgb(200, 0, 0);") : QStringLiteral("color: rgb(0, 200, 0);"));
 }
 

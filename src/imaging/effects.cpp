@@ -1,6 +1,7 @@
 #include "effects.h"
 
 #include "core/number_forms.h"
+#include "core/translate.h"
 
 #include <QTime>
 
@@ -214,11 +215,11 @@ int ProgressStep(int width) { return std::max(1, int(RoundHalfEven((width - 1) /
 
 QString ProgressText(const char* progressText, int x, int width) {
     const int percent = width > 1 ? int(std::floor((double(x) / double(width - 1)) * 100.0)) : 100;
-    return QLatin1String(progressText) + QString::number(percent) + u'%';
+    return Translate(progressText) + QString::number(percent) + u'%';
 }
 
 void FlipVertical(const PictureView& source, const PictureBits& result, const EffectOptions& options) {
-    pointEffect(source, result, options, "Flip Vertical...", [](const Byte* in, Byte* out, int w) {
+    pointEffect(source, result, options, QT_TR_NOOP("Flip Vertical..."), [](const Byte* in, Byte* out, int w) {
         const auto copy = [&](int x) {
             Byte* o = out + 3 * (w - 1 - x);
             o[0] = in[3 * x], o[1] = in[3 * x + 1], o[2] = in[3 * x + 2];
@@ -240,11 +241,11 @@ void FlipHorizontal(const PictureView& source, const PictureBits& result, const 
     if (!sameSize(source, result)) return;
     const int h = source.height;
     for (int y = 0; y < h; ++y) std::memcpy(result.row(h - 1 - y), source.row(y), size_t(source.width) * 3);
-    reportAll(source.width, options, "Flip Horizontal...");
+    reportAll(source.width, options, QT_TR_NOOP("Flip Horizontal..."));
 }
 
 void Grayscaling(const PictureView& source, const PictureBits& result, const EffectOptions& options) {
-    pointEffect(source, result, options, "Grayscaling...", [](const Byte* in, Byte* out, int w) {
+    pointEffect(source, result, options, QT_TR_NOOP("Grayscaling..."), [](const Byte* in, Byte* out, int w) {
         int x = 0;
 #ifdef KESTROVA_SSSE3
         if (hasAvx2()) x = greyRowAvx2(in, out, w);
@@ -260,7 +261,7 @@ void Grayscaling(const PictureView& source, const PictureBits& result, const Eff
 }
 
 void Inverting(const PictureView& source, const PictureBits& result, const EffectOptions& options) {
-    pointEffect(source, result, options, "Inverting...", [](const Byte* in, Byte* out, int w) { invertRow(in, out, 3 * w); });
+    pointEffect(source, result, options, QT_TR_NOOP("Inverting..."), [](const Byte* in, Byte* out, int w) { invertRow(in, out, 3 * w); });
 }
 
 void Solarizing(const PictureView& source, const PictureBits& result, const EffectOptions& options) {
@@ -269,7 +270,7 @@ void Solarizing(const PictureView& source, const PictureBits& result, const Effe
     std::vector<Byte> blue(size_t(source.width) * 3, 0);
     for (size_t i = 0; i < blue.size(); i += 3) blue[i] = 0xFF;
     const Byte* isBlue = blue.data();
-    pointEffect(source, result, options, "Solarizing...",
+    pointEffect(source, result, options, QT_TR_NOOP("Solarizing..."),
                 [isBlue](const Byte* in, Byte* out, int w) { solarizeRow(in, out, isBlue, 3 * w); });
 }
 
@@ -279,7 +280,7 @@ void Softening(const PictureView& source, const PictureBits& result, const Effec
     // Vertical sums of three rows for a strip, one more column each side; the column past the
     // right edge is three outside pixels.
     std::vector<int> sums(size_t(w + 2) * 3);
-    byColumns(w, options, "Softening...", [&](int x0, int x1) {
+    byColumns(w, options, QT_TR_NOOP("Softening..."), [&](int x0, int x1) {
         x0 = std::max(x0, 1);
         if (x0 >= x1) return;
         const int b0 = 3 * (x0 - 1), b1 = 3 * std::min(x1 + 1, w);
@@ -306,7 +307,7 @@ void Softening(const PictureView& source, const PictureBits& result, const Effec
 void Sharpening(const PictureView& source, const PictureBits& result, const EffectOptions& options) {
     if (!sameSize(source, result)) return;
     const int w = source.width, h = source.height;
-    byColumns(w, options, "Sharpening...", [&](int x0, int x1) {
+    byColumns(w, options, QT_TR_NOOP("Sharpening..."), [&](int x0, int x1) {
         x0 = std::max(x0, 1);
         x1 = std::min(x1, w - 2);
         for (int y = 1; y < h - 2; ++y) {
@@ -326,7 +327,7 @@ void Sharpening(const PictureView& source, const PictureBits& result, const Effe
 void Embossing(const PictureView& source, const PictureBits& result, const EffectOptions& options) {
     if (!sameSize(source, result)) return;
     const int w = source.width, h = source.height;
-    byColumns(w, options, "Embossing...", [&](int x0, int x1) {
+    byColumns(w, options, QT_TR_NOOP("Embossing..."), [&](int x0, int x1) {
         x0 = std::max(x0, 1);
         x1 = std::min(x1, w - 2);
         for (int y = 1; y < h - 2; ++y) {
@@ -347,7 +348,7 @@ void Diffusing(const PictureView& source, const PictureBits& result, const Effec
     std::uint64_t seed = options.seeded ? options.seed : std::uint64_t(QTime::currentTime().msecsSinceStartOfDay());
     std::vector<const Byte*> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) rows[size_t(y)] = source.row(y);
-    byColumns(w, options, "Diffusing...", [&](int x0, int x1) {
+    byColumns(w, options, QT_TR_NOOP("Diffusing..."), [&](int x0, int x1) {
         std::uint64_t state = seed;
         for (int y = 0; y < h; ++y) {
             Byte* out = result.row(y);
@@ -385,7 +386,7 @@ void Lighting(const PictureView& source, const PictureBits& result, const Effect
         f = std::min(angle, 90);
     }
     std::vector<int> levels(static_cast<size_t>(w));
-    byColumns(w, options, "Lighting...", [&](int x0, int x1) {
+    byColumns(w, options, QT_TR_NOOP("Lighting..."), [&](int x0, int x1) {
         for (int x = x0; x < x1; ++x) levels[size_t(x)] = h - x;
         for (int y = 0; y < h; ++y) {
             const Byte* in = source.row(y);
@@ -408,16 +409,16 @@ void Lighting(const PictureView& source, const PictureBits& result, const Effect
 
 const std::vector<Effect>& Effects() {
     static const std::vector<Effect> effects = {
-        {"flip", QT_TR_NOOP("Flip Horizontal"), "Flip Vertical...", FlipVertical},
-        {"mirror", QT_TR_NOOP("Flip Vertical"), "Flip Horizontal...", FlipHorizontal},
-        {"greyscale", QT_TR_NOOP("Greyscale"), "Grayscaling...", Grayscaling},
-        {"negative", QT_TR_NOOP("Negative Image"), "Inverting...", Inverting},
-        {"soften", QT_TR_NOOP("Soften"), "Softening...", Softening},
-        {"sharpen", QT_TR_NOOP("Sharpen"), "Sharpening...", Sharpening},
-        {"diffuse", QT_TR_NOOP("Diffuse"), "Diffusing...", Diffusing},
-        {"emboss", QT_TR_NOOP("Emboss"), "Embossing...", Embossing},
-        {"lighting", QT_TR_NOOP("Lighting Effect"), "Lighting...", Lighting},
-        {"solarize", QT_TR_NOOP("Solarize"), "Solarizing...", Solarizing},
+        {"flip", QT_TR_NOOP("Flip Horizontal"), QT_TR_NOOP("Flip Vertical..."), FlipVertical},
+        {"mirror", QT_TR_NOOP("Flip Vertical"), QT_TR_NOOP("Flip Horizontal..."), FlipHorizontal},
+        {"greyscale", QT_TR_NOOP("Greyscale"), QT_TR_NOOP("Grayscaling..."), Grayscaling},
+        {"negative", QT_TR_NOOP("Negative Image"), QT_TR_NOOP("Inverting..."), Inverting},
+        {"soften", QT_TR_NOOP("Soften"), QT_TR_NOOP("Softening..."), Softening},
+        {"sharpen", QT_TR_NOOP("Sharpen"), QT_TR_NOOP("Sharpening..."), Sharpening},
+        {"diffuse", QT_TR_NOOP("Diffuse"), QT_TR_NOOP("Diffusing..."), Diffusing},
+        {"emboss", QT_TR_NOOP("Emboss"), QT_TR_NOOP("Embossing..."), Embossing},
+        {"lighting", QT_TR_NOOP("Lighting Effect"), QT_TR_NOOP("Lighting..."), Lighting},
+        {"solarize", QT_TR_NOOP("Solarize"), QT_TR_NOOP("Solarizing..."), Solarizing},
     };
     return effects;
 }

@@ -47,7 +47,7 @@ const Effect* FindEffect(const QString& key);
 
 // Progress is reported after every column x that is a multiple of this step.
 int ProgressStep(int width);
-// progressText followed by floor(x / (width - 1) * 100) and "%".
+// progressText, translated, followed by floor(x / (width - 1) * 100) and "%".
 QString ProgressText(const char* progressText, int x, int width);
 
 // Runs an effect on a picture in place: the picture is copied to a source surface first and the

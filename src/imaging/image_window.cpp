@@ -24,11 +24,18 @@ namespace kestrova {
 
 namespace {
 
-const char* const OpenFilter = "All files |*.bmp;*.jpg|Bitmap File (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|";
-const char* const SaveFilter =
-    "JPEG Image File (*.jpg)|*.jpg|JPEG 2000 Image File (*.jp2)|*.jp2|Bitmap File (*.bmp)|*.bmp|GIF File "
-    "(*.gif)|*.gif|DIB File (*.dib)|*.dib|TIF File (*.tif)|*.tif|PNG File (*.png)|*.png|PCX File (*.pcx)|*.pcx|TGA "
-    "File (*.tga)|*.tga";
+const char* const OpenFilter = QT_TR_NOOP("All files ") "|*.bmp;*.jpg|"
+                               QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|"
+                               QT_TR_NOOP("JPEG Image File (*.jpg)") "|*.jpg|";
+const char* const SaveFilter = QT_TR_NOOP("JPEG Image File (*.jpg)") "|*.jpg|"
+                               QT_TR_NOOP("JPEG 2000 Image File (*.jp2)") "|*.jp2|"
+                               QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|"
+                               QT_TR_NOOP("GIF File (*.gif)") "|*.gif|"
+                               QT_TR_NOOP("DIB File (*.dib)") "|*.dib|"
+                               QT_TR_NOOP("TIF File (*.tif)") "|*.tif|"
+                               QT_TR_NOOP("PNG File (*.png)") "|*.png|"
+                               QT_TR_NOOP("PCX File (*.pcx)") "|*.pcx|"
+                               QT_TR_NOOP("TGA File (*.tga)") "|*.tga";
 
 struct DepthEntry {
     const char* key;
@@ -59,7 +66,7 @@ QString QtFileFilter(const QString& pipeFilter) {
     const QStringList parts = pipeFilter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts[i].trimmed();
+        const QString description = Translate(parts[i]).trimmed();
         const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
         filters << (description.endsWith(u')') ? description : description + QStringLiteral(" (") + patterns + u')');
     }

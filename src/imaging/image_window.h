@@ -12,7 +12,8 @@ class QToolButton;
 
 namespace kestrova {
 
-// Pipe-separated filters ("Bitmap File (*.bmp)|*.bmp|...") in Qt's form ("Bitmap File (*.bmp);;...").
+// Pipe-separated filters ("Bitmap File (*.bmp)|*.bmp|...") in Qt's form ("Bitmap File (*.bmp);;..."), each
+// description translated (callers mark them with QT_TR_NOOP).
 QString QtFileFilter(const QString& pipeFilter);
 // The extension the first pattern of a filter names: "JPEG Image File (*.jpg)" gives ".jpg".
 QString FilterExtension(const QString& filter);

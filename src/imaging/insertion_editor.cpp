@@ -1,6 +1,7 @@
 #include "insertion_editor.h"
 
 #include "core/translate.h"
+#include "imaging/image_window.h"
 #include "platform/picture_writer.h"
 #include "platform/prompts.h"
 
@@ -16,7 +17,7 @@ namespace kestrova {
 
 namespace {
 
-const char* const FileFilter = "Image insertion file (*.iif);;All files (*)";
+const char* const FileFilter = QT_TR_NOOP("Image insertion file (*.iif)") "|*.iif|" QT_TR_NOOP("All files") "|*|";
 
 }  // namespace
 
@@ -36,7 +37,7 @@ bool InsertionEditor::loadBackground(const QString& imagePath) {
 
 bool InsertionEditor::openFile(const QString& path) {
     const QString chosen =
-        path.isEmpty() ? CurrentPrompts().openFile(Translate("Open"), QString::fromLatin1(FileFilter), {})
+        path.isEmpty() ? CurrentPrompts().openFile(Translate("Open"), QtFileFilter(QString::fromLatin1(FileFilter)), {})
                        : path;
     if (chosen.isEmpty()) return false;
     std::optional<std::vector<InsertionText>> read = ReadInsertionFile(chosen);
@@ -50,7 +51,7 @@ bool InsertionEditor::openFile(const QString& path) {
 
 bool InsertionEditor::saveFile(const QString& path) {
     const QString chosen = path.isEmpty() ? CurrentPrompts().saveFile(Translate("Save as..."),
-                                                                      QString::fromLatin1(FileFilter), {})
+                                                                      QtFileFilter(QString::fromLatin1(FileFilter)), {})
                                           : path;
     if (chosen.isEmpty()) return false;
     if (!WriteInsertionFile(chosen, items_)) {

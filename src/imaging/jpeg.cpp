@@ -16,12 +16,12 @@ bool EncodeDibToJpeg(const cDIBSection& dib, const QString& fileName, int qualit
     switch (result.status) {
     case JpegResult::Ok: return true;
     case JpegResult::InitFailed:
-        MsgBox(QStringLiteral("Failed to initialise the IJL library: ") + QString::number(result.code),
+        MsgBox(Translate("Failed to initialise the IJL library: ") + QString::number(result.code),
                PromptIcon::Exclamation);
         return false;
     case JpegResult::WriteFailed: break;
     }
-    MsgBox(QStringLiteral("Failed to save to JPG"), PromptIcon::Exclamation);
+    MsgBox(Translate("Failed to save to JPG"), PromptIcon::Exclamation);
     return false;
 }
 

@@ -49,7 +49,7 @@ ModeLayout LayoutForMode(const QString& mode, const ToolbarTicks& ticks) {
 }
 
 QString OverwriteQuestionText(const QString& fileName) {
-    return QStringLiteral("The file ") + fileName + QStringLiteral(" already exists. Do you want to replace the existing file ?");
+    return Translate("The file %1 already exists. Do you want to replace the existing file ?").arg(fileName);
 }
 
 }  // namespace kestrova

@@ -38,9 +38,9 @@ QString MixerProgram() { return QStandardPaths::findExecutable(QStringLiteral("p
 void Master::buildAudioLists(QGridLayout* grid, int column) {
     QWidget* panel = grid->parentWidget();
     audioBits_ = audioList(QStringLiteral("AudioBits"), Translate("Audio Bits (8bit/16bit)"),
-                           {QStringLiteral("8 bit"), QStringLiteral("16 bit")}, panel);
+                           {Translate("8 bit"), Translate("16 bit")}, panel);
     audioChannels_ = audioList(QStringLiteral("AudioChannels"), Translate("Audio Channels (Stereo/Mono)"),
-                               {QStringLiteral("Mono"), QStringLiteral("Stereo")}, panel);
+                               {Translate("Mono"), Translate("Stereo")}, panel);
     audioRate_ = audioList(QStringLiteral("AudioRate"), Translate("Audio Sample Rate (8Khz,11Khz,22Khz,44Khz)"),
                            {QStringLiteral("8000 Hz"), QStringLiteral("11025 Hz"), QStringLiteral("22050 Hz"),
                             QStringLiteral("44100 Hz")},

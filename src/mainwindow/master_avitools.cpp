@@ -81,8 +81,8 @@ MovieViewer* Master::openMovieViewer(const QString& fileName) {
 }
 
 void Master::chooseMovieForViewer() {
-    const QString name = CurrentPrompts().openFile(Translate("Open AVI"), QtFileFilter(QStringLiteral("Movie File (*.avi)|*.avi|")),
-                                                   QString());
+    const QString name = CurrentPrompts().openFile(
+        Translate("Open AVI"), QtFileFilter(QStringLiteral(QT_TR_NOOP("Movie File (*.avi)") "|*.avi|")), QString());
     if (!name.isEmpty()) openMovieViewer(name);
 }
 

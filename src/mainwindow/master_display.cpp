@@ -119,8 +119,8 @@ void Master::OverlayImage() {
     auto* item = findChild<QAction*>(QStringLiteral("mnuOverlayImage"));
     const QString name = CurrentPrompts().openFile(
         Translate("Open..."),
-        QtFileFilter(QStringLiteral("All files |*.bmp;*.jpg;*.gif|GIF File (*.gif)|*.gif|Bitmap File (*.bmp)|*.bmp|JPEG Image "
-                                    "File (*.jpg)|*.jpg|")),
+        QtFileFilter(QStringLiteral(QT_TR_NOOP("All files ") "|*.bmp;*.jpg;*.gif|" QT_TR_NOOP("GIF File (*.gif)") "|*.gif|"
+                                    QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|" QT_TR_NOOP("JPEG Image File (*.jpg)") "|*.jpg|")),
         QString());
     if (name.isEmpty()) return;
     videoScreen_->MotionPicture = ReadPicture(name);

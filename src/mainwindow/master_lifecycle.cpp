@@ -9,6 +9,7 @@
 #include "core/global_state.h"
 #include "core/number_forms.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/prompts.h"
 
 #include <QAction>
@@ -82,7 +83,7 @@ void Master::Load(const QString& commandLine) {
     setStations(ReadStationsFile(stationsFilePath()));
 
     if (!commandLine.isEmpty() && !QFileInfo::exists(commandLine)) {
-        MsgBox(QStringLiteral("Cannot open ") + commandLine, PromptIcon::Exclamation);
+        MsgBox(Translate("Cannot open ") + commandLine, PromptIcon::Exclamation);
     } else if (!commandLine.isEmpty()) {
         LoadCaptureParameters(commandLine);
     }
@@ -145,7 +146,7 @@ bool Master::QueryUnload(UnloadMode mode) {
     storeLayout();
     if (mode == UnloadMode::User) {
         const PromptAnswer answer =
-            MsgBox(windowTitle() + QStringLiteral("\r\n\r\nAre you sure you want to quit ?"), PromptIcon::Question,
+            MsgBox(windowTitle() + QStringLiteral("\r\n\r\n") + Translate("Are you sure you want to quit ?"), PromptIcon::Question,
                    PromptButtons::YesNo);
         // The system may have ended the program while the question was open.
         if (Vars.ShuttingDown) return true;

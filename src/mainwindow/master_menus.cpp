@@ -100,7 +100,7 @@ void Master::buildMenus() {
     connect(addItem(file, QStringLiteral("mnuSystemInformation"), QT_TR_NOOP("&System Information...")),
             &QAction::triggered, this, [] {
                 // No system information tool is known on this platform.
-                MsgBox(QStringLiteral("System Information Is Unavailable At This Time"));
+                MsgBox(Translate("System Information Is Unavailable At This Time"));
             });
     file->addSeparator();
     connect(addItem(file, QStringLiteral("mnuExit"), QT_TR_NOOP("E&xit")), &QAction::triggered, this, &Master::exitProgram);
@@ -174,8 +174,9 @@ void Master::buildMenus() {
 void Master::openCaptureFile() {
     const QString name = CurrentPrompts().openFile(
         Translate("Open..."),
-        QtFileFilter(QStringLiteral("All files |*.vcp;*.bmp;*.jpg;*.avi|Kestrova Parameters (*.vcp)|*.vcp|Movie File "
-                                    "(*.avi)|*.avi|Bitmap File (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|")),
+        QtFileFilter(QStringLiteral(QT_TR_NOOP("All files ") "|*.vcp;*.bmp;*.jpg;*.avi|" QT_TR_NOOP("Kestrova Parameters (*.vcp)") "|*.vcp|"
+                                    QT_TR_NOOP("Movie File (*.avi)") "|*.avi|" QT_TR_NOOP("Bitmap File (*.bmp)") "|*.bmp|"
+                                    QT_TR_NOOP("JPEG Image File (*.jpg)") "|*.jpg|")),
         QString());
     if (name.isEmpty()) return;
     const QString ending = name.right(3).toLower();

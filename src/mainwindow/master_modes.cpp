@@ -103,7 +103,7 @@ void Master::captureIntoEditor() {
     }
     imageEditor_->setPicture(StillSlot());
     StillSlot() = QImage();
-    imageEditor_->setWindowTitle(QStringLiteral("Untitled "));
+    imageEditor_->setWindowTitle(Translate("Untitled "));
     if (!imageEditor_->isVisible()) placeEditor(*imageEditor_);
     imageEditor_->show();
     if (insertDown(0)) {
@@ -148,7 +148,7 @@ void Master::armMotion() {
     if (QToolButton* overlay = deviceToolbar_->button(QStringLiteral("overlay")); overlay && overlay->isChecked()) {
         CurrentPrompts().message(
             Translate("Overlay Mode detected. Some devices can only detect movement under Preview Mode."),
-            PromptIcon::Exclamation, PromptButtons::Ok, QStringLiteral("Warning"));
+            PromptIcon::Exclamation, PromptButtons::Ok, Translate("Warning"));
     }
     setRecordImage(QStringLiteral("stop"));
     FindKeyed<QAction>(operationBar_, QStringLiteral("motion"))->setEnabled(false);

@@ -180,7 +180,8 @@ void Master::SetMovieFileName() {
     QString name = Vars.CaptureFileName;
     if (Vars.CaptureMode == QLatin1String("movie")) {
         name = CurrentPrompts().saveFile(Translate("Set Movie Clip filename..."),
-                                         QtFileFilter(QStringLiteral("Movie Clips (*.AVI)|*.avi")), Vars.CaptureFileName);
+                                         QtFileFilter(QStringLiteral(QT_TR_NOOP("Movie Clips (*.AVI)") "|*.avi")),
+                                         Vars.CaptureFileName);
         if (name.isEmpty()) return;
     }
     Vars.CaptureFileName = name;

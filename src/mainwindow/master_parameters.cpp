@@ -97,7 +97,7 @@ CaptureParameters Master::captureParameters() const {
 
 void Master::applyCaptureParameters(const CaptureParameters& p, bool deviceFile) {
     Vars.CaptureFileName = p.fileName.value_or(Vars.CaptureFileName);
-    statusBarPanel(QStringLiteral("filename"))->setText(QStringLiteral("Filename: ") + Vars.CaptureFileName);
+    statusBarPanel(QStringLiteral("filename"))->setText(Translate("Filename: ") + Vars.CaptureFileName);
     previewRate_->setCurrentIndex(std::min(int(RoundHalfEven(std::abs(p.previewRate - 1.0))), previewRate_->count() - 1));
     videoScreen_->wdmX()->setVideoCompressorIndex(p.wdm[0]);
     videoScreen_->wdmX()->setAudioCompressorIndex(p.wdm[1]);
@@ -122,7 +122,7 @@ void Master::applyCaptureParameters(const CaptureParameters& p, bool deviceFile)
     // The name was saved with its mode's extension: the switch to the mode keeps it as it was.
     if (p.fileName) {
         Vars.CaptureFileName = *p.fileName;
-        statusBarPanel(QStringLiteral("filename"))->setText(QStringLiteral("Filename: ") + Vars.CaptureFileName);
+        statusBarPanel(QStringLiteral("filename"))->setText(Translate("Filename: ") + Vars.CaptureFileName);
     }
 }
 
@@ -212,8 +212,8 @@ void Master::SaveCaptureParameters(const QString& path) {
 
 void Master::saveParametersClicked() {
     const QString proposed = Vars.CaptureFileName.left(std::max<qsizetype>(0, Vars.CaptureFileName.size() - 3)) + QStringLiteral("vcp");
-    const QString name = CurrentPrompts().saveFile(Translate("Save Capture Parameters"),
-                                                   QtFileFilter(QStringLiteral("Kestrova Parameters (*.vcp)|*.vcp|")), proposed);
+    const QString filter = QStringLiteral(QT_TR_NOOP("Kestrova Parameters (*.vcp)") "|*.vcp|");
+    const QString name = CurrentPrompts().saveFile(Translate("Save Capture Parameters"), QtFileFilter(filter), proposed);
     if (!name.isEmpty()) SaveCaptureParameters(name);
 }
 

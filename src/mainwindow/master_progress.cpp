@@ -6,6 +6,7 @@
 #include "capture/capture_progress.h"
 #include "capture/video_screen.h"
 #include "core/global_state.h"
+#include "core/translate.h"
 #include "platform/capture_window.h"
 #include "ui/keyed.h"
 
@@ -64,7 +65,7 @@ void Master::finishMovie(const QString& failure) {
     if (!band(QStringLiteral("movie"))->isVisibleTo(this) && !band(QStringLiteral("multiple"))->isVisibleTo(this)) return;
     QString infoFailed;
     if (ButtonDown(movieToolbar_, QStringLiteral("writeinfo")) || ButtonDown(MultipleImageToolbar, QStringLiteral("writeinfo"))) {
-        statusString_->setText(QStringLiteral("Writing Info"));
+        statusString_->setText(Translate("Writing Info"));
         // A file that cannot take the list keeps its movie as it was; the status text says why.
         infoFailed = WriteAviInfo(Vars.CaptureFileName, Vars.AVIInfo[0], Vars.AVIInfo[1], Vars.AVIInfo[2], Vars.AVIInfo[3],
                                   Vars.AVIInfo[4], Vars.AVIInfo[5]);
@@ -72,8 +73,8 @@ void Master::finishMovie(const QString& failure) {
     if (!failure.isEmpty()) {
         statusString_->setText(failure);
     } else {
-        statusString_->setText(infoFailed.isEmpty() ? QStringLiteral("Stopped")
-                                                    : QStringLiteral("Stopped (no information written: %1)").arg(infoFailed));
+        statusString_->setText(infoFailed.isEmpty() ? Translate("Stopped")
+                                                    : Translate("Stopped (no information written: %1)").arg(infoFailed));
     }
     setRecordImage(QStringLiteral("record"));
     if (auto* autostart = FindKeyed<QAction>(operationBar_, QStringLiteral("autostart"))) autostart->setEnabled(true);

@@ -206,13 +206,13 @@ void Master::multipleImageToolbarClicked(const QString& key) {
 void Master::setMultipleFileName() {
     const QString ending = Vars.CaptureFileName.right(3).toUpper();
     QString filter;
-    if (ending == QLatin1String("AVI")) filter = QStringLiteral("Movie Clips (*.AVI)|*.avi");
-    if (ending == QLatin1String("BMP")) filter = QStringLiteral("Bitmap Image File (*.BMP)|*.BMP");
-    if (ending == QLatin1String("JPG")) filter = QStringLiteral("JPEG Image File (*.JPG)|*.JPG");
+    if (ending == QLatin1String("AVI")) filter = QStringLiteral(QT_TR_NOOP("Movie Clips (*.AVI)") "|*.avi");
+    if (ending == QLatin1String("BMP")) filter = QStringLiteral(QT_TR_NOOP("Bitmap Image File (*.BMP)") "|*.BMP");
+    if (ending == QLatin1String("JPG")) filter = QStringLiteral(QT_TR_NOOP("JPEG Image File (*.JPG)") "|*.JPG");
     const QString name = CurrentPrompts().saveFile(Translate("Save as..."), QtFileFilter(filter), Vars.CaptureFileName);
     if (name.isEmpty()) return;
     Vars.CaptureFileName = name;
-    statusBarPanel(QStringLiteral("filename"))->setText(QStringLiteral("Filename: ") + name);
+    statusBarPanel(QStringLiteral("filename"))->setText(Translate("Filename: ") + name);
 }
 
 }  // namespace kestrova

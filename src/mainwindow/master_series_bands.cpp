@@ -274,7 +274,7 @@ void Master::multipleImageModeClicked(int type) {
         const QString extension = type == SeriesMovie ? QStringLiteral(".AVI") : jpeg ? QStringLiteral(".JPG") : QStringLiteral(".BMP");
         Vars.CaptureFileName = Vars.CaptureFileName.left(std::max<qsizetype>(0, Vars.CaptureFileName.size() - 4)) + extension;
     }
-    statusBarPanel(QStringLiteral("filename"))->setText(QStringLiteral("Filename: ") + Vars.CaptureFileName);
+    statusBarPanel(QStringLiteral("filename"))->setText(Translate("Filename: ") + Vars.CaptureFileName);
 }
 
 void Master::applyOutputTypeControls(int type) {

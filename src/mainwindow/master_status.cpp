@@ -6,6 +6,7 @@
 
 #include "capture/video_screen.h"
 #include "core/global_state.h"
+#include "core/translate.h"
 #include "ui/keyed.h"
 
 #include <QAbstractSpinBox>
@@ -103,7 +104,7 @@ void Master::masterTimerTick() {
         statusBarPanel(QStringLiteral("filesize"))->setText(EstimatedSizeText(Vars.EstimatedFileSize));
     } else {
         statusBarPanel(QStringLiteral("filesize"))->setText(Vars.HomePageAddress);
-        statusBarPanel(QStringLiteral("filename"))->setText(QStringLiteral("Filename: ") + Vars.CaptureFileName);
+        statusBarPanel(QStringLiteral("filename"))->setText(Translate("Filename: ") + Vars.CaptureFileName);
         // A capture armed by motion has ended.
         QAction* motion = FindKeyed<QAction>(operationBar_, QStringLiteral("motion"));
         if (!motion->isEnabled() && ImageKey(recordButton()) == QLatin1String("record")) motion->setEnabled(true);
@@ -116,7 +117,7 @@ void Master::masterTimer2Tick() {
     auto highlighted = [](const QLabel* label) { return label->palette().color(QPalette::WindowText) != Qt::white; };
     auto* dropped = statusPanel_->findChild<QLabel*>(QStringLiteral("DroppedString"));
     if (highlighted(statusString_)) {
-        statusPanel_->findChild<QLabel*>(QStringLiteral("StatusCaption"))->setText(QStringLiteral("Status:"));
+        statusPanel_->findChild<QLabel*>(QStringLiteral("StatusCaption"))->setText(Translate("Status:"));
         statusString_->clear();
         masterTimer2_.stop();
     }

@@ -1,6 +1,7 @@
 #include "status_monitor.h"
 
 #include "core/number_forms.h"
+#include "core/translate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,12 +26,12 @@ double DiskFreeSpace(const QString& path) {
 }
 
 QString DiskSpaceText(double freeBytes) {
-    if (freeBytes <= 1048576) return QStringLiteral("Disk Full (< 1Mb)");
-    return QStringLiteral("Free Space : ") + PlainDecimal(std::floor(freeBytes / 1048576)) + QStringLiteral(" Mb");
+    if (freeBytes <= 1048576) return Translate("Disk Full (< 1Mb)");
+    return Translate("Free Space : ") + PlainDecimal(std::floor(freeBytes / 1048576)) + QStringLiteral(" Mb");
 }
 
 QString EstimatedSizeText(float estimatedBytes) {
-    return QStringLiteral("Estimated Filesize: ") + SignColumn(std::floor(estimatedBytes / 1048576.0)) + QStringLiteral(" Mb");
+    return Translate("Estimated Filesize: ") + SignColumn(std::floor(estimatedBytes / 1048576.0)) + QStringLiteral(" Mb");
 }
 
 std::array<StatusPanelColumn, 3> StatusPanelColumns(int widthPixels, int captionHeightPixels, int valueHeightPixels,

@@ -42,7 +42,7 @@ QString TransferText(qint64 sent, qint64 total) {
 }
 
 void ReportInternetError(const FtpResult& result, const char*, UploadStatus& status) {
-    status.setText(QStringLiteral("Error:") + result.message.left(256));
+    status.setText(Translate("Error:") + result.message.left(256));
 }
 
 void CloseFTPConnection(FtpClient& client, UploadStatus& status) {

@@ -1,5 +1,6 @@
 #include "uploader.h"
 
+#include "core/translate.h"
 #include "platform/dialup.h"
 
 namespace kestrova {
@@ -38,7 +39,7 @@ QString Uploader::queueText() const {
 }
 
 void Uploader::CloseFTPConnection() {
-    status_.setText(QStringLiteral("FTP Connection Closed."));
+    status_.setText(Translate("FTP Connection Closed."));
     if (!busy_) return;
     abortNumber_ = currentNumber_;
     client_.abort();
@@ -88,7 +89,7 @@ void Uploader::pump() {
     post([this, job, number](FtpClient& client) {
         client.resetAbort();
         UploadResult result = abortNumber_ == number ? UploadResult::Aborted : UploadImageByFTP(client, job, status_);
-        if (result == UploadResult::Aborted) status_.setText(QStringLiteral("FTP Connection Closed."));
+        if (result == UploadResult::Aborted) status_.setText(Translate("FTP Connection Closed."));
         QMetaObject::invokeMethod(this, [this, number, result] { finished(number, result); }, Qt::QueuedConnection);
     });
 }

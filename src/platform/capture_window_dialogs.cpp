@@ -9,6 +9,7 @@
 #include "prompts.h"
 
 #include "core/text_files.h"
+#include "core/translate.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -50,7 +51,7 @@ CaptureWindow* Idle(quintptr window) {
 bool capPreview(quintptr window, int framesPerSecond) {
     CaptureWindow* capture = CaptureWindow::find(window);
     if (!capture || !capture->driver().connected()) {
-        Refused(QStringLiteral("Torvik: Cannot set preview mode."));
+        Refused(QStringLiteral("Torvik: ") + Translate("Cannot set preview mode."));
         return false;
     }
     capture->setPreview(true, PreviewInterval(framesPerSecond));
@@ -60,14 +61,14 @@ bool capPreview(quintptr window, int framesPerSecond) {
 bool capDlgVideoFormat(quintptr window) {
     CaptureWindow* capture = Idle(window);
     if (!capture || !capture->driver().caps().fHasDlgVideoFormat) {
-        Refused(QStringLiteral("Torvik: Cannot show Video Format Dialog."));
+        Refused(QStringLiteral("Torvik: ") + Translate("Cannot show Video Format Dialog."));
         return false;
     }
     QStringList rows;
     for (const media::FormatRow& row : capture->driver().device().formats) {
         rows << QStringLiteral("%1 x %2 (%3bpp)").arg(row.width).arg(row.height).arg(row.bitsPerPixel);
     }
-    const int row = ChooseRow(capture->window(), QStringLiteral("Video Format"), QStringLiteral("Image size:"), rows,
+    const int row = ChooseRow(capture->window(), Translate("Video Format"), Translate("Image size:"), rows,
                               capture->driver().formatRow());
     if (row >= 0) {
         const media::FormatRow& chosen = capture->driver().device().formats[size_t(row)];
@@ -79,10 +80,10 @@ bool capDlgVideoFormat(quintptr window) {
 bool capDlgVideoSource(quintptr window) {
     CaptureWindow* capture = Idle(window);
     if (!capture || !capture->driver().caps().fHasDlgVideoSource) {
-        Refused(QStringLiteral("Torvik: Cannot show Video Source Dialog."));
+        Refused(QStringLiteral("Torvik: ") + Translate("Cannot show Video Source Dialog."));
         return false;
     }
-    const int input = ChooseRow(capture->window(), QStringLiteral("Video Source"), QStringLiteral("Input:"),
+    const int input = ChooseRow(capture->window(), Translate("Video Source"), Translate("Input:"),
                                 capture->driver().device().inputs, capture->driver().input());
     if (input >= 0) capture->driver().selectInput(input);
     return true;
@@ -92,7 +93,7 @@ bool capDlgVideoSource(quintptr window) {
 bool capDlgVideoDisplay(quintptr window) {
     CaptureWindow* capture = Idle(window);
     if (!capture || !capture->driver().caps().fHasDlgVideoDisplay) {
-        Refused(QStringLiteral("Torvik: Cannot show Video Display Dialog."));
+        Refused(QStringLiteral("Torvik: ") + Translate("Cannot show Video Display Dialog."));
         return false;
     }
     return true;
@@ -101,12 +102,12 @@ bool capDlgVideoDisplay(quintptr window) {
 bool capDlgVideoCompression(quintptr window) {
     CaptureWindow* capture = Idle(window);
     if (!capture) {
-        Refused(QStringLiteral("Cannot show Video Compression Dialog."));
+        Refused(Translate("Cannot show Video Compression Dialog."));
         return false;
     }
     QStringList names;
     for (const media::VideoCompressor& compressor : media::VideoCompressors()) names << compressor.name;
-    const int chosen = ChooseRow(capture->window(), QStringLiteral("Video Compression"), QStringLiteral("Compressor:"),
+    const int chosen = ChooseRow(capture->window(), Translate("Video Compression"), Translate("Compressor:"),
                                  names, capture->driver().compressor);
     if (chosen >= 0) capture->driver().compressor = chosen;
     return true;

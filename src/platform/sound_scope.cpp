@@ -1,5 +1,7 @@
 #include "sound_scope.h"
 
+#include "core/translate.h"
+
 #include <QAudioSource>
 #include <QElapsedTimer>
 #include <QMediaDevices>
@@ -124,8 +126,8 @@ private:
     void failInput() {
         const QAudio::Error error = source_->error();
         stop();
-        fail_(generation_, error == QAudio::OpenError ? QStringLiteral("The sound input cannot be opened.")
-                                                      : QStringLiteral("The sound input stopped delivering sound."));
+        fail_(generation_, error == QAudio::OpenError ? Translate("The sound input cannot be opened.")
+                                                      : Translate("The sound input stopped delivering sound."));
     }
 
     Report report_;

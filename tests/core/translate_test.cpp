@@ -4,7 +4,10 @@
 #include "core/translate.h"
 
 #include <QFile>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -20,7 +23,10 @@ const QString Catalogue = QStringLiteral(KESTROVA_SOURCE_DIR "/translations/kest
 
 class TranslateTest : public testing::Test {
 protected:
-    void TearDown() override { LoadTranslations(QLocale::c()); }
+    void TearDown() override {
+        LoadTranslations(QLocale::c());
+        InstallQtTranslations();
+    }
 };
 
 struct Message {
@@ -46,22 +52,25 @@ std::vector<Message> CatalogueMessages() {
     return messages;
 }
 
-QStringList Placeholders(const QString& text) {
+QStringList Matches(const QRegularExpression& pattern, const QString& text) {
     QStringList found;
-    static const QRegularExpression placeholder(QStringLiteral("%[0-9A-Za-z]+"));
-    for (const auto& match : placeholder.globalMatch(text)) found << match.captured();
+    for (const auto& match : pattern.globalMatch(text)) found << match.captured();
     found.sort();
     return found;
 }
 
-// What a translation must keep of its English text: the placeholders the code fills in, an
-// accelerator where the English has one, the spaces the code joins texts with, and a trailing
-// colon or "..." (a caption before a value, an item that opens a window).
+// What a translation must keep of its English text: the placeholders the code fills in, a file
+// dialog's patterns ("(*.bmp)": they filter and give a bare name its extension), an accelerator
+// where the English has one, the spaces the code joins texts with, and a trailing colon or "..."
+// (a caption before a value, an item that opens a window).
 QStringList ShapeFaults(const Message& message) {
     const QString& english = message.source;
     const QString& german = message.translation;
     QStringList faults;
-    if (Placeholders(english) != Placeholders(german)) faults << QStringLiteral("placeholders");
+    static const QRegularExpression placeholder(QStringLiteral("%[0-9A-Za-z]+"));
+    static const QRegularExpression patterns(QStringLiteral("\\(\\*[^)]*\\)"));
+    if (Matches(placeholder, english) != Matches(placeholder, german)) faults << QStringLiteral("placeholders");
+    if (Matches(patterns, english) != Matches(patterns, german)) faults << QStringLiteral("file patterns");
     if (english.count(u'&') != german.count(u'&')) faults << QStringLiteral("accelerator");
     const QRegularExpression start(QStringLiteral("^\\s*")), end(QStringLiteral("\\s*$"));
     if (start.match(english).captured() != start.match(german).captured() ||
@@ -107,6 +116,26 @@ TEST_F(TranslateTest, TheInterfaceLanguagesChooseTheCatalogue) {
         EXPECT_EQ(LoadTranslations(QLocale(QString::fromLatin1(c.locale))), c.german) << c.locale;
         EXPECT_EQ(Translate("&File"), c.german ? QStringLiteral("&Datei") : QStringLiteral("&File")) << c.locale;
     }
+}
+
+// Qt's own texts follow ours, so that no window is half German: a message box's standard buttons
+// with the German catalogue, and English again without it.
+TEST_F(TranslateTest, QtsStandardButtonsSpeakTheLanguageOfOurCatalogue) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"))) {
+        GTEST_SKIP() << "Qt's German catalogue is not installed (qt6-translations-l10n)";
+    }
+    auto buttons = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text()};
+    };
+    ASSERT_TRUE(LoadTranslations(QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_TRUE(InstallQtTranslations());
+    EXPECT_EQ(buttons(), (QStringList{"&Ja", "&Nein", "Abbrechen"}));
+    LoadTranslations(QLocale::c());
+    EXPECT_FALSE(InstallQtTranslations());
+    EXPECT_EQ(buttons(), (QStringList{"&Yes", "&No", "Cancel"}));
 }
 
 TEST(TranslationCatalogueTest, EveryTextIsTranslatedKeepingPlaceholdersAcceleratorsAndEnds) {
