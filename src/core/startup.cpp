@@ -37,9 +37,12 @@ QString BuildVersionText(const QString& title, int major, int minor, int revisio
            FormatMask(revision, QStringLiteral("#"));
 }
 
+QString ProgramVersionText() {
+    return BuildVersionText(SettingsAppTitle(), build::VersionMajor, build::VersionMinor, build::VersionRevision);
+}
+
 void SetStartDefaults() {
-    Vars.VersionText = BuildVersionText(SettingsAppTitle(), build::VersionMajor, build::VersionMinor,
-                                        build::VersionRevision);
+    Vars.VersionText = ProgramVersionText();
     Vars.HomePageAddress = QStringLiteral("https://kestrova.example.org/");
     Vars.AppFolder = ResolveAppFolder();
     Vars.NewerWindows = IsNewerWindows(WindowsVersion());
