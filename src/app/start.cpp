@@ -7,7 +7,6 @@
 #include "platform/quit_signals.h"
 #include "ui/splash_window.h"
 
-#include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
@@ -31,10 +30,7 @@ void closeBySystem() {
 Master* Main(const StartOptions& options) {
     SetStartDefaults();
     WriteStartSettings();
-    if (options.splash != nullptr) {
-        // Shown by the program before the rest of it was loaded; it closes itself on its own timer.
-        if (options.splash->isVisible()) options.splash->exec();
-    } else {
+    {
         SplashWindow splash(Vars.VersionText, options.splashMilliseconds);
         splash.exec();
     }
@@ -47,42 +43,20 @@ Master* Main(const StartOptions& options) {
     return master;
 }
 
-namespace {
-// What BeginProgram leaves for FinishProgram.
-struct Running {
-    StartOptions options;
-    QMetaObject::Connection session;
-    QPointer<Master> master;
-};
-Running& running() {
-    static Running state;
-    return state;
-}
-}  // namespace
-
-void BeginProgram(const StartOptions& options) {
-    Running& state = running();
-    state.options = options;
+int RunProgram(const StartOptions& options) {
     InstallQuitSignalHandler(closeBySystem);
     // The end of the desktop session is the system's close too.
-    state.session =
+    const QMetaObject::Connection session =
         QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [](QSessionManager&) { closeBySystem(); });
-    QTimer::singleShot(0, qGuiApp, [] {
-        running().master = Main(running().options);
-        if (!running().master) QCoreApplication::exit(0);
+    QPointer<Master> master;
+    QTimer::singleShot(0, qGuiApp, [&master, &options] {
+        master = Main(options);
+        if (!master) QCoreApplication::exit(0);
     });
-}
-
-int FinishProgram(int status) {
-    Running& state = running();
-    QObject::disconnect(state.session);
-    delete state.master;
+    const int status = QCoreApplication::exec();
+    QObject::disconnect(session);
+    delete master;
     return media::EndOfProgram(status);
-}
-
-int RunProgram(const StartOptions& options) {
-    BeginProgram(options);
-    return FinishProgram(QCoreApplication::exec());
 }
 
 }  // namespace kestrova

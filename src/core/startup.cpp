@@ -37,12 +37,9 @@ QString BuildVersionText(const QString& title, int major, int minor, int revisio
            FormatMask(revision, QStringLiteral("#"));
 }
 
-QString ProgramVersionText() {
-    return BuildVersionText(SettingsAppTitle(), build::VersionMajor, build::VersionMinor, build::VersionRevision);
-}
-
 void SetStartDefaults() {
-    Vars.VersionText = ProgramVersionText();
+    Vars.VersionText = BuildVersionText(SettingsAppTitle(), build::VersionMajor, build::VersionMinor,
+                                        build::VersionRevision);
     Vars.HomePageAddress = QStringLiteral("https://kestrova.example.org/");
     Vars.AppFolder = ResolveAppFolder();
     Vars.NewerWindows = IsNewerWindows(WindowsVersion());

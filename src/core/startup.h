@@ -14,9 +14,6 @@ void PrepareApplication();
 // (nothing for 0).
 QString BuildVersionText(const QString& title, int major, int minor, int revision);
 
-// This program's title and version in that form.
-QString ProgramVersionText();
-
 // Caption, home page, folders, system version and capture defaults of the global state record.
 void SetStartDefaults();
 

@@ -46,7 +46,6 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     painter.setFont(caption);
     painter.drawText(QRect(170, 120, width() - 180, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                      versionText_);
-    emit painted();
 }
 
 }  // namespace kestrova

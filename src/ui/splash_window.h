@@ -10,10 +10,6 @@ class SplashWindow final : public QDialog {
 public:
     explicit SplashWindow(const QString& versionText, int closeAfterMilliseconds = 3000, QWidget* parent = nullptr);
 
-signals:
-    // After each paint: the program loads the rest of itself once the splash is on screen.
-    void painted();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

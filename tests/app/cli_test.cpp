@@ -86,9 +86,8 @@ TEST(CommandLine, BashCompletesCommandsOptionsAndSources) {
     EXPECT_TRUE(complete({program, "still", "--source", "t"}).contains("testpattern"));
 }
 
-// The programs start on few libraries and load the rest of themselves, and the libraries most runs
-// never use, on demand: a direct call from the wrong place would bring them back into every start
-// unnoticed.
+// The programs start without the libraries they load on demand: a direct call into one of them would
+// bring it back into every start unnoticed.
 TEST(CommandLine, ProgramsStartWithoutTheLibrariesTheyLoadOnDemand) {
     const auto loaded = [](const QString& program) {
         QProcess ldd;
@@ -96,22 +95,17 @@ TEST(CommandLine, ProgramsStartWithoutTheLibrariesTheyLoadOnDemand) {
         EXPECT_TRUE(ldd.waitForFinished(30000)) << program.toStdString();
         return QString::fromLocal8Bit(ldd.readAllStandardOutput());
     };
-    for (const char* module : {"kestrova-window.so", "kestrova-cli-commands.so"}) {
-        const QString libraries = loaded(QStringLiteral(KESTROVA_BUILD_DIR "/lib/kestrova/") + module);
-        EXPECT_TRUE(libraries.contains("libavcodec")) << module;
-        for (const char* onDemand : {"libavdevice", "libMagick", "libsane", "libSDL2"}) {
-            EXPECT_FALSE(libraries.contains(QLatin1String(onDemand))) << module << " " << onDemand;
-        }
+    const QStringList onDemand{"libavdevice", "libMagick", "libsane", "libSDL2"};
+    const QString module = QStringLiteral(KESTROVA_BUILD_DIR "/lib/kestrova/kestrova-cli-commands.so");
+    for (const QString& program : {QStringLiteral(KESTROVA_GUI_PATH), module}) {
+        const QString libraries = loaded(program);
+        EXPECT_TRUE(libraries.contains("libavcodec")) << program.toStdString();
+        for (const QString& library : onDemand) EXPECT_FALSE(libraries.contains(library)) << program.toStdString() << " " << library.toStdString();
     }
-    // The splash window on Qt Widgets; --version and the effects on Qt Core.
-    const QString window = loaded(QStringLiteral(KESTROVA_GUI_PATH));
-    EXPECT_TRUE(window.contains("libQt6Widgets"));
+    // --version and the effects: Qt Core and no more.
     const QString light = loaded(QStringLiteral(KESTROVA_CLI_PATH));
     EXPECT_TRUE(light.contains("libQt6Core"));
-    EXPECT_FALSE(light.contains("libQt6Gui"));
-    for (const QString& program : {window, light}) {
-        for (const char* library : {"libavcodec", "libavformat", "libcurl", "libturbojpeg", "libQt6Multimedia"}) {
-            EXPECT_FALSE(program.contains(QLatin1String(library))) << library;
-        }
+    for (const char* library : {"libQt6Gui", "libavcodec", "libavformat", "libcurl", "libturbojpeg"}) {
+        EXPECT_FALSE(light.contains(QLatin1String(library))) << library;
     }
 }

@@ -42,8 +42,7 @@ TEST_F(InstallTest, TheInstalledProgramsFindTheirDataAndKeepUserFilesOutOfTheirF
     const auto [installed, log] = RunToEnd(QStringLiteral("cmake"), {"--install", KESTROVA_BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(installed, 0) << log.toStdString();
 
-    for (const char* file : {"bin/kestrova", "bin/kestrova-cli", "lib/kestrova/kestrova-window.so",
-                             "lib/kestrova/kestrova-cli-commands.so",
+    for (const char* file : {"bin/kestrova", "bin/kestrova-cli", "lib/kestrova/kestrova-cli-commands.so",
                              "share/kestrova/webshare.html", "share/kestrova/camera.wav",
                              "share/kestrova/kestrova_de.qm",
                              "share/applications/org.example.kestrova.desktop", "share/metainfo/org.example.kestrova.metainfo.xml",

@@ -16,8 +16,6 @@
 #include "webshare_command.h"
 #include "what_codec_command.h"
 
-#include "core/startup.h"
-
 #include <cstdio>
 
 #include <unistd.h>
@@ -178,7 +176,7 @@ int Run(const QStringList& arguments) {
     }
     const QString& first = arguments.front();
     if (first == QStringLiteral("--version")) {
-        print(stdout, ProgramVersionText() + u'\n');
+        print(stdout, VersionCaption() + u'\n');
         return ExitOk;
     }
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h") || first == QStringLiteral("help")) {

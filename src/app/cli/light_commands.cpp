@@ -2,11 +2,17 @@
 
 #include "effect_command.h"
 
+#include "core/settings.h"
 #include "core/startup.h"
+#include "version.h"
 
 #include <cstdio>
 
 namespace kestrova::cli {
+
+QString VersionCaption() {
+    return BuildVersionText(SettingsAppTitle(), build::VersionMajor, build::VersionMinor, build::VersionRevision);
+}
 
 bool AsksForHelp(const QStringList& arguments) {
     return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
@@ -16,7 +22,7 @@ std::optional<int> RunLightCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) return std::nullopt;
     const QString& first = arguments.front();
     if (first == QStringLiteral("--version")) {
-        const QByteArray caption = ProgramVersionText().toUtf8() + '\n';
+        const QByteArray caption = VersionCaption().toUtf8() + '\n';
         std::fwrite(caption.constData(), 1, size_t(caption.size()), stdout);
         return 0;
     }
