@@ -174,11 +174,8 @@ int Run(const QStringList& arguments) {
         print(stderr, helpText());
         return ExitUsage;
     }
+    // --version never gets here: the program answers it before it loads this module.
     const QString& first = arguments.front();
-    if (first == QStringLiteral("--version")) {
-        print(stdout, VersionCaption() + u'\n');
-        return ExitOk;
-    }
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h") || first == QStringLiteral("help")) {
         print(stdout, helpText());
         return ExitOk;

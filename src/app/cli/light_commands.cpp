@@ -10,9 +10,13 @@
 
 namespace kestrova::cli {
 
-QString VersionCaption() {
+namespace {
+
+QString versionCaption() {
     return BuildVersionText(SettingsAppTitle(), build::VersionMajor, build::VersionMinor, build::VersionRevision);
 }
+
+}  // namespace
 
 bool AsksForHelp(const QStringList& arguments) {
     return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
@@ -22,7 +26,7 @@ std::optional<int> RunLightCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) return std::nullopt;
     const QString& first = arguments.front();
     if (first == QStringLiteral("--version")) {
-        const QByteArray caption = VersionCaption().toUtf8() + '\n';
+        const QByteArray caption = versionCaption().toUtf8() + '\n';
         std::fwrite(caption.constData(), 1, size_t(caption.size()), stdout);
         return 0;
     }

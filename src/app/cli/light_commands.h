@@ -8,9 +8,6 @@
 
 namespace kestrova::cli {
 
-// The program's caption and version, as --version prints it.
-QString VersionCaption();
-
 // True when the arguments ask for help (--help or -h).
 bool AsksForHelp(const QStringList& arguments);
 

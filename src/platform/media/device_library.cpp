@@ -2,8 +2,9 @@
 
 #include "core/lazy_library.h"
 
-#define KESTROVA_STRING(x) #x
-#define KESTROVA_SONAME(major) "libavdevice.so." KESTROVA_STRING(major)
+extern "C" {
+#include <libavutil/macros.h>
+}
 
 namespace kestrova::media {
 
@@ -17,7 +18,7 @@ struct DeviceLibrary {
 // The functions, once the library is loaded and its devices registered; null ones without it.
 const DeviceLibrary& library() {
     static const DeviceLibrary loaded = [] {
-        static LazyLibrary avdevice(KESTROVA_SONAME(LIBAVDEVICE_VERSION_MAJOR));
+        static LazyLibrary avdevice("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR));
         const auto registerAll = avdevice.find<decltype(avdevice_register_all)>("avdevice_register_all");
         DeviceLibrary functions{avdevice.find<decltype(avdevice_list_input_sources)>("avdevice_list_input_sources"),
                                 avdevice.find<decltype(avdevice_free_list_devices)>("avdevice_free_list_devices")};
